@@ -1,0 +1,340 @@
+// The field vocabulary of the TLV formats and the walkers that interpret it.
+//
+// A format is described once, as a function template over a walker W:
+//
+//     template <class W, class R> static bool walk(W &w, R &r) {
+//         return w.bytes(r.radio_id) && w.list(r.pairs_nr, r.pairs, pair) && w.u8(r.power);
+//     }
+//
+// Each walker gives the same calls its own meaning: the Reader takes the fields from a
+// bounded input cursor, the Sizer adds up their wire widths, the Writer puts them into a
+// bounded output cursor and the Releaser frees the heap members by their counts. Every call
+// returns false when the walk must stop: a field that runs past the value, a failed
+// allocation, or a record that must not be sent. The Releaser never stops.
+//
+// Elements of a list are described by a callable taking (walker, element), so that the
+// same element description serves every walker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "map_common.h"
+#include "memory.h"
+
+namespace corvex {
+
+// How one record field sits in a packed byte. Bit 7 is the most significant bit.
+enum class BitRule : uint8_t {
+    masked,        // the field's low `width` bits travel at `shift`
+    set_if_one,    // a single bit, sent set exactly when the field equals 1
+    decoded_only,  // taken from the wire, but always sent as 0
+};
+
+template <class T>
+struct Bits {
+    static_assert(std::is_same_v<std::remove_const_t<T>, uint8_t>);
+    T &field;
+    uint8_t shift;
+    uint8_t width;
+    BitRule rule;
+
+    constexpr uint8_t mask() const { return static_cast<uint8_t>((1U << width) - 1U); }
+};
+
+template <class T>
+constexpr Bits<T> bits(T &field, uint8_t shift, uint8_t width) {
+    return {field, shift, width, BitRule::masked};
+}
+
+template <class T>
+constexpr Bits<T> flag_if_one(T &field, uint8_t shift) {
+    return {field, shift, 1, BitRule::set_if_one};
+}
+
+template <class T>
+constexpr Bits<T> bits_decoded_only(T &field, uint8_t shift, uint8_t width) {
+    return {field, shift, width, BitRule::decoded_only};
+}
+
+// Adds up the wire width of a record. The width is kept in size_t, which no record can
+// overflow, so the encoder can refuse what does not fit the 16-bit length before writing.
+class Sizer {
+public:
+    size_t size() const { return size_; }
+
+    bool u8(uint8_t) { return add(1); }
+    bool u16(uint16_t) { return add(2); }
+    bool u32(uint32_t) { return add(4); }
+    template <size_t N>
+    bool bytes(const uint8_t (&)[N]) {
+        return add(N);
+    }
+    template <class... T>
+    bool packed(Bits<T>...) {
+        return add(1);
+    }
+    bool tied(uint8_t, uint8_t) { return add(1); }
+    bool at_most(uint8_t, uint8_t) { return add(1); }
+    template <size_t N>
+    bool text(uint8_t length, const char (&)[N], uint8_t) {
+        return add(1 + size_t{length});
+    }
+    template <class N, class E, class F>
+    bool list(N count, E *array, F &&each, const char * = nullptr) {
+        return add(sizeof(N)) && all(count, array, each);
+    }
+    template <class N, class E, class F>
+    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
+        return all(count, array, each);
+    }
+    template <class N>
+    bool blob(N count, const uint8_t *data, const char * = nullptr) {
+        return add(sizeof(N)) && rest_bytes(count, data);
+    }
+    template <class N>
+    bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
+        return (count == 0 || data != nullptr) && add(count);
+    }
+    bool end() { return true; }
+
+private:
+    bool add(size_t n) {
+        size_ += n;
+        return true;
+    }
+    // A count without its array cannot be sent.
+    template <class N, class E, class F>
+    bool all(N count, E *array, F &each) {
+        if (count != 0 && array == nullptr) return false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!each(*this, array[i])) return false;
+        }
+        return true;
+    }
+
+    size_t size_ = 0;
+};
+
+// The wire width of one element as described; for the fixed-size entries of lists whose
+// count follows from the remaining length.
+template <class E, class F>
+size_t element_width(F &each) {
+    E probe{};
+    Sizer sizer;
+    each(sizer, probe);
+    return sizer.size();
+}
+
+// Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
+// known; a failed allocation leaves its pointer null and records which message to report.
+class Reader {
+public:
+    Reader(uint8_t *value, uint16_t length, const char *array_oom)
+        : in_(value, length), array_oom_(array_oom) {}
+
+    // The message of the allocation that stopped the walk, or null.
+    const char *failed_allocation() const { return oom_; }
+
+    bool u8(uint8_t &v) { return in_.get(v); }
+    bool u16(uint16_t &v) { return in_.get(v); }
+    bool u32(uint32_t &v) { return in_.get(v); }
+    template <size_t N>
+    bool bytes(uint8_t (&v)[N]) {
+        return in_.get(v, N);
+    }
+    template <class... T>
+    bool packed(Bits<T>... fields) {
+        uint8_t byte = 0;
+        if (!in_.get(byte)) return false;
+        ((fields.field = static_cast<uint8_t>((byte >> fields.shift) & fields.mask())), ...);
+        return true;
+    }
+    // A byte whose value follows from earlier fields; any other value rejects the TLV.
+    bool tied(uint8_t &v, uint8_t expected) { return in_.get(v) && v == expected; }
+    // Any value is accepted on the way in; only the encoder holds to the limit.
+    bool at_most(uint8_t &v, uint8_t) { return in_.get(v); }
+    // A length byte and that many bytes into a fixed array of `capacity` usable bytes.
+    template <size_t N>
+    bool text(uint8_t &length, char (&v)[N], uint8_t capacity) {
+        static_assert(N > 0);
+        return in_.get(length) && length <= capacity && length <= N && in_.get(v, length);
+    }
+    template <class N, class E, class F>
+    bool list(N &count, E *&array, F &&each, const char *oom = nullptr) {
+        return in_.get(count) && fill(count, array, each, oom);
+    }
+    // The count is not on the wire: it follows from the remaining length, which must hold
+    // a whole number of entries and no more than the count can express.
+    template <class N, class E, class F>
+    bool rest_list(N &count, E *&array, F &&each, const char *oom = nullptr) {
+        const size_t width = element_width<E>(each);
+        if (width == 0 || in_.remaining() % width != 0) return false;
+        const size_t entries = in_.remaining() / width;
+        if (entries > std::numeric_limits<N>::max()) return false;
+        count = static_cast<N>(entries);
+        return fill(count, array, each, oom);
+    }
+    template <class N>
+    bool blob(N &count, uint8_t *&data, const char *oom = nullptr) {
+        return in_.get(count) && fill_bytes(count, data, oom);
+    }
+    // Everything up to the end of the value.
+    template <class N>
+    bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
+        if (in_.remaining() > std::numeric_limits<N>::max()) return false;
+        count = static_cast<N>(in_.remaining());
+        return fill_bytes(count, data, oom);
+    }
+    bool end() { return in_.at_end(); }
+
+private:
+    void *allocate(size_t count, size_t size, const char *oom) {
+        void *block = mem::alloc_zeroed(count, size);
+        if (block == nullptr) oom_ = oom != nullptr ? oom : array_oom_;
+        return block;
+    }
+    template <class N, class E, class F>
+    bool fill(N count, E *&array, F &each, const char *oom) {
+        array = nullptr;
+        if (count == 0) return true;
+        array = static_cast<E *>(allocate(count, sizeof(E), oom));
+        if (array == nullptr) return false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!each(*this, array[i])) return false;
+        }
+        return true;
+    }
+    template <class N>
+    bool fill_bytes(N count, uint8_t *&data, const char *oom) {
+        data = nullptr;
+        if (count == 0) return true;
+        if (count > in_.remaining()) return false;  // before allocating for it
+        data = static_cast<uint8_t *>(allocate(count, 1, oom));
+        return data != nullptr && in_.get(data, count);
+    }
+
+    InCursor in_;
+    const char *array_oom_;
+    const char *oom_ = nullptr;
+};
+
+// Writes a record's value into a buffer that the Sizer measured. Stops on a record that
+// must not be sent: a field above its limit, a size that disagrees with a kind, a count
+// without its array.
+class Writer {
+public:
+    Writer(uint8_t *buffer, size_t size) : out_(buffer, size) {}
+
+    bool at_end() const { return out_.at_end(); }
+
+    bool u8(uint8_t v) { return out_.put(v); }
+    bool u16(uint16_t v) { return out_.put(v); }
+    bool u32(uint32_t v) { return out_.put(v); }
+    template <size_t N>
+    bool bytes(const uint8_t (&v)[N]) {
+        return out_.put(v, N);
+    }
+    template <class... T>
+    bool packed(Bits<T>... fields) {
+        unsigned byte = 0;
+        ((byte |= placed(fields)), ...);
+        return out_.put(static_cast<uint8_t>(byte));
+    }
+    bool tied(uint8_t v, uint8_t expected) { return v == expected && out_.put(v); }
+    bool at_most(uint8_t v, uint8_t limit) { return v <= limit && out_.put(v); }
+    template <size_t N>
+    bool text(uint8_t length, const char (&v)[N], uint8_t capacity) {
+        return length <= capacity && length <= N && out_.put(length) && out_.put(v, length);
+    }
+    template <class N, class E, class F>
+    bool list(N count, E *array, F &&each, const char * = nullptr) {
+        return out_.put(count) && all(count, array, each);
+    }
+    template <class N, class E, class F>
+    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
+        return all(count, array, each);
+    }
+    template <class N>
+    bool blob(N count, const uint8_t *data, const char * = nullptr) {
+        return out_.put(count) && rest_bytes(count, data);
+    }
+    template <class N>
+    bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
+        return count == 0 || (data != nullptr && out_.put(data, count));
+    }
+    bool end() { return true; }
+
+private:
+    template <class T>
+    static unsigned placed(Bits<T> f) {
+        switch (f.rule) {
+            case BitRule::masked:
+                return unsigned{static_cast<uint8_t>(f.field & f.mask())} << f.shift;
+            case BitRule::set_if_one:
+                return f.field == 1 ? 1U << f.shift : 0U;
+            case BitRule::decoded_only:
+                break;
+        }
+        return 0;
+    }
+    template <class N, class E, class F>
+    bool all(N count, E *array, F &each) {
+        if (count != 0 && array == nullptr) return false;
+        for (size_t i = 0; i < count; ++i) {
+            if (!each(*this, array[i])) return false;
+        }
+        return true;
+    }
+
+    OutCursor out_;
+};
+
+// Frees a record's heap members by their counts, innermost first. It also cleans up after
+// a Reader that stopped half-way: arrays are zero-filled, so the entries the Reader never
+// reached hold no counts and no pointers.
+class Releaser {
+public:
+    bool u8(uint8_t) { return true; }
+    bool u16(uint16_t) { return true; }
+    bool u32(uint32_t) { return true; }
+    template <size_t N>
+    bool bytes(const uint8_t (&)[N]) {
+        return true;
+    }
+    template <class... T>
+    bool packed(Bits<T>...) {
+        return true;
+    }
+    bool tied(uint8_t, uint8_t) { return true; }
+    bool at_most(uint8_t, uint8_t) { return true; }
+    template <size_t N>
+    bool text(uint8_t, const char (&)[N], uint8_t) {
+        return true;
+    }
+    template <class N, class E, class F>
+    bool list(N count, E *array, F &&each, const char * = nullptr) {
+        return rest_list(count, array, each);
+    }
+    template <class N, class E, class F>
+    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
+        if (count == 0 || array == nullptr) return true;
+        for (size_t i = 0; i < count; ++i) each(*this, array[i]);
+        mem::release(array);
+        return true;
+    }
+    template <class N>
+    bool blob(N count, uint8_t *data, const char * = nullptr) {
+        return rest_bytes(count, data);
+    }
+    template <class N>
+    bool rest_bytes(N count, uint8_t *data, const char * = nullptr) {
+        if (count != 0 && data != nullptr) mem::release(data);
+        return true;
+    }
+    bool end() { return true; }
+};
+
+}  // namespace corvex

@@ -1,0 +1,153 @@
+// Properties that every implemented format must have, checked on random records that each
+// format's own description generates: round trips, clean failure when memory runs out,
+// and no read past a value whatever its declared length.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+#include "formats.h"
+#include "map2.h"
+#include "test_memory.h"
+
+namespace corvex::testing {
+namespace {
+
+constexpr int kRecordsPerFormat = 60;
+
+// A random record of the format together with its wire form, retried until the record
+// is one the decoder accepts back (some formats send what they cannot receive).
+struct Sample {
+    Owned<uint8_t> record;
+    Bytes wire;
+};
+
+Sample sample(const FormatCase &format, std::mt19937 &rng) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        Owned<uint8_t> record(format.generate(rng));
+        auto wire = encode(record.get());
+        if (!wire.has_value()) continue;
+        auto copy = exact_copy(*wire);
+        Owned<uint8_t> back(map_get_tlv_cstruct(copy.get()));
+        if (back != nullptr) return {std::move(record), std::move(*wire)};
+    }
+    ADD_FAILURE() << format.name << ": no generated record survives a round trip";
+    return {};
+}
+
+class EveryFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(EveryFormat, EncodeDecodeEncodeGivesTheSameBytes) {
+    std::mt19937 rng(GetParam().type);
+    for (int i = 0; i < kRecordsPerFormat; ++i) {
+        const Sample s = sample(GetParam(), rng);
+        ASSERT_FALSE(s.wire.empty());
+        auto back = decode(s.wire);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(encode(back.get()), s.wire);
+        EXPECT_TRUE(map_compare_tlv_cstructs(s.record.get(), back.get()));
+        EXPECT_TRUE(map_compare_tlv_cstructs(back.get(), back.get()));
+    }
+}
+
+TEST_P(EveryFormat, ReleasingMembersLeavesOnlyTheRecord) {
+    std::mt19937 rng(GetParam().type + 1000);
+    for (int i = 0; i < kRecordsPerFormat; ++i) {
+        const Sample s = sample(GetParam(), rng);
+        const long before = live_blocks();
+        uint8_t *record = map_get_tlv_cstruct(exact_copy(s.wire).get());
+        ASSERT_NE(record, nullptr);
+        tlv_free_internal_members(record);
+        EXPECT_EQ(live_blocks(), before + 1);
+        mem::release(record);
+    }
+}
+
+// Every allocation the decoder makes, failed in turn, and the encoder's one.
+TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
+    const FormatCase &format = GetParam();
+    std::mt19937 rng(format.type + 2000);
+    for (int i = 0; i < kRecordsPerFormat / 4; ++i) {
+        const Sample s = sample(format, rng);
+        const long before = live_blocks();
+
+        fail_allocation(0);
+        decode(s.wire).reset();
+        const size_t sites = allocations();
+        ASSERT_GE(sites, 1U);
+        for (size_t site = 1; site <= sites; ++site) {
+            SCOPED_TRACE("allocation " + std::to_string(site));
+            fail_allocation(site);
+            const std::string said = stderr_of([&] { EXPECT_EQ(decode(s.wire), nullptr); });
+            fail_allocation(0);
+            if (site == 1) {
+                EXPECT_EQ(said, std::string("[map_get_tlv_cstruct:N]") + format.policy->record_oom);
+            } else {
+                EXPECT_TRUE(said == "[map_get_tlv_cstruct:N]Insufficient memory!\n" ||
+                            said == "[map_get_tlv_cstruct:N]Insufficient memory !\n" ||
+                            said == "[map_get_tlv_cstruct:N]Insufficient memory\n")
+                    << said;
+            }
+            EXPECT_EQ(live_blocks(), before);
+        }
+
+        fail_allocation(1);
+        uint16_t len = 1;
+        const std::string said = stderr_of(
+            [&] { EXPECT_EQ(map_put_tlv_cstruct(s.record.get(), &len), nullptr); });
+        fail_allocation(0);
+        EXPECT_EQ(said, std::string("[map_put_tlv_cstruct:N]") + format.policy->encode_oom);
+        EXPECT_EQ(len, 0);
+        EXPECT_EQ(live_blocks(), before);
+    }
+}
+
+// Each valid value with its declared length lowered to every smaller value, in a buffer
+// of exactly that size: under the address sanitizer, any read past the value is caught.
+TEST_P(EveryFormat, ShortenedValuesAreNeverReadPastTheirEnd) {
+    std::mt19937 rng(GetParam().type + 3000);
+    for (int i = 0; i < kRecordsPerFormat / 4; ++i) {
+        const Sample s = sample(GetParam(), rng);
+        const size_t length = s.wire.size() - 3;
+        for (size_t shorter = 0; shorter < length; ++shorter) {
+            Bytes cut(s.wire.begin(), s.wire.begin() + 3 + static_cast<long>(shorter));
+            cut[1] = static_cast<uint8_t>(shorter >> 8);
+            cut[2] = static_cast<uint8_t>(shorter);
+            std::string said = stderr_of([&] {
+                auto record = decode(cut);
+                if (record == nullptr) return;
+                auto again = encode(record.get());
+                ASSERT_TRUE(again.has_value());
+                auto twice = decode(*again);
+                ASSERT_NE(twice, nullptr);
+                EXPECT_EQ(encode(twice.get()), again);
+            });
+            // Only an empty value may draw a message ("Empty tlv").
+            if (shorter != 0) {
+                EXPECT_EQ(said, "") << "declared length " << shorter;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormat, ::testing::ValuesIn(implemented_formats()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Every type the decoder handles is one the generic tests above cover.
+TEST(ImplementedFormats, AreAllCoveredByThePropertyTests) {
+    std::vector<int> listed;
+    for (const auto &f : implemented_formats()) listed.push_back(f.type);
+    for (int code = 0; code < 256; ++code) {
+        Bytes wire = {static_cast<uint8_t>(code), 0, 0};
+        const std::string said = stderr_of([&] { decode(wire).reset(); });
+        const bool handled = said.find("Unknown TLV") == std::string::npos;
+        const bool covered = std::find(listed.begin(), listed.end(), code) != listed.end();
+        EXPECT_EQ(handled, covered) << "type 0x" << hex_byte(static_cast<uint8_t>(code));
+    }
+}
+
+}  // namespace
+}  // namespace corvex::testing

@@ -1,0 +1,88 @@
+// Small conveniences over the C interface for the tests: byte vectors from hex, owned
+// records, encoding into vectors, and captured diagnostics.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map2.h"
+#include "memory.h"
+
+namespace corvex::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// "03 00 07 aa..." (blanks are ignored) into bytes.
+inline Bytes hex(std::string_view text) {
+    Bytes out;
+    std::string digits;
+    for (char c : text) {
+        if (c != ' ') digits += c;
+    }
+    for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+        out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+// Two lower-case hex digits, as the diagnostics print a type code.
+inline std::string hex_byte(uint8_t value) {
+    static const char digits[] = "0123456789abcdef";
+    return {digits[value >> 4], digits[value & 0x0F]};
+}
+
+struct RecordRelease {
+    void operator()(void *record) const { map_free_tlv_cstruct(static_cast<uint8_t *>(record)); }
+};
+template <class R>
+using Owned = std::unique_ptr<R, RecordRelease>;
+
+// A heap copy of exactly the given bytes, so that a read past them is a sanitizer error.
+inline std::unique_ptr<uint8_t[]> exact_copy(const Bytes &wire) {
+    auto copy = std::make_unique<uint8_t[]>(wire.size());
+    if (!wire.empty()) std::memcpy(copy.get(), wire.data(), wire.size());
+    return copy;
+}
+
+template <class R = uint8_t>
+Owned<R> decode(const Bytes &wire) {
+    auto copy = exact_copy(wire);
+    return Owned<R>(reinterpret_cast<R *>(map_get_tlv_cstruct(copy.get())));
+}
+
+// The wire TLV of a record, or nothing when the encoder refuses it.
+inline std::optional<Bytes> encode(const void *record) {
+    uint16_t size = 0xBEEF;
+    uint8_t *wire = map_put_tlv_cstruct(static_cast<uint8_t *>(const_cast<void *>(record)), &size);
+    if (wire == nullptr) {
+        EXPECT_EQ(size, 0) << "a refused encoding reports length 0";
+        return std::nullopt;
+    }
+    Bytes out(wire, wire + size);
+    mem::release(wire);
+    return out;
+}
+
+// Diagnostics with their position numbers replaced by N: "[map_get_tlv_cstruct:N]Empty tlv\n".
+inline std::string without_positions(const std::string &text) {
+    static const std::regex position(R"(\[([A-Za-z_0-9]+):[0-9]+\])");
+    return std::regex_replace(text, position, "[$1:N]");
+}
+
+// Runs f and returns what it wrote to standard error, positions replaced.
+template <class F>
+std::string stderr_of(F &&f) {
+    ::testing::internal::CaptureStderr();
+    f();
+    return without_positions(::testing::internal::GetCapturedStderr());
+}
+
+}  // namespace corvex::testing

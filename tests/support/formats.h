@@ -1,0 +1,54 @@
+// Every TLV format the library implements, with what the generic tests need to know of it:
+// its code, its policy and a generator of random records driven by its own description.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "generator.h"
+#include "map2.h"
+#include "memory.h"
+#include "tlv_format.h"
+#include "tlvs/topology.h"
+
+namespace corvex::testing {
+
+struct FormatCase {
+    const char *name;
+    uint8_t type;
+    const Policy *policy;
+    // A new record with random contents; release it with map_free_tlv_cstruct.
+    uint8_t *(*generate)(std::mt19937 &rng);
+};
+
+inline void PrintTo(const FormatCase &format, std::ostream *out) { *out << format.name; }
+
+template <uint8_t Type, class D>
+FormatCase format_case(const char *name) {
+    return {name, Type, &D::policy, [](std::mt19937 &rng) {
+                using R = typename D::Record;
+                auto *record = static_cast<R *>(mem::alloc_zeroed(1, sizeof(R)));
+                Generator generator(rng);
+                D::walk(generator, *record);
+                record->tlv_type = Type;
+                return reinterpret_cast<uint8_t *>(record);
+            }};
+}
+
+#define CORVEX_FORMAT_CASE(code, description) format_case<code, description>(#code)
+
+inline const std::vector<FormatCase> &implemented_formats() {
+    static const std::vector<FormatCase> cases = {
+        CORVEX_FORMAT_CASE(TLV_TYPE_END_OF_MESSAGE, topology::EndOfMessage),
+        CORVEX_FORMAT_CASE(TLV_TYPE_AL_MAC_ADDRESS_TYPE, topology::AlMac),
+        CORVEX_FORMAT_CASE(TLV_TYPE_DEVICE_INFORMATION_TYPE, topology::DeviceInfo),
+        CORVEX_FORMAT_CASE(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, topology::BridgingCapabilities),
+        CORVEX_FORMAT_CASE(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, topology::Non1905Neighbors),
+        CORVEX_FORMAT_CASE(TLV_TYPE_NEIGHBOR_DEVICE_LIST, topology::Neighbors),
+    };
+    return cases;
+}
+
+}  // namespace corvex::testing

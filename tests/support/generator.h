@@ -1,0 +1,96 @@
+// A walker that fills a record with random values that respect its counts, widths and
+// ties, so that every format's own description yields its test records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+#include "memory.h"
+#include "walkers.h"
+
+namespace corvex::testing {
+
+class Generator {
+public:
+    explicit Generator(std::mt19937 &rng) : rng_(rng) {}
+
+    bool u8(uint8_t &v) { return set(v, below(256)); }
+    // Values near the byte boundaries are likelier than others, so that type fields with
+    // small ranges of meaning (media types, for one) meet them often.
+    bool u16(uint16_t &v) { return set(v, (byte_near_zero() << 8) | byte_near_zero()); }
+    bool u32(uint32_t &v) { return set(v, static_cast<uint32_t>(rng_())); }
+    template <size_t N>
+    bool bytes(uint8_t (&v)[N]) {
+        for (auto &b : v) u8(b);
+        return true;
+    }
+    template <class... T>
+    bool packed(Bits<T>... fields) {
+        (set(fields.field, fields.rule == BitRule::decoded_only ? 0 : below(fields.mask() + 1U)),
+         ...);
+        return true;
+    }
+    bool tied(uint8_t &v, uint8_t expected) { return set(v, expected); }
+    bool at_most(uint8_t &v, uint8_t limit) { return set(v, below(limit + 1U)); }
+    template <size_t N>
+    bool text(uint8_t &length, char (&v)[N], uint8_t capacity) {
+        set(length, below(capacity + 1U));
+        for (size_t i = 0; i < length; ++i) v[i] = static_cast<char>(below(256));
+        return true;
+    }
+    template <class N, class E, class F>
+    bool list(N &count, E *&array, F &&each, const char * = nullptr) {
+        count = pick_count<N>();
+        array = count == 0 ? nullptr : static_cast<E *>(mem::alloc_zeroed(count, sizeof(E)));
+        for (size_t i = 0; i < count; ++i) each(*this, array[i]);
+        return true;
+    }
+    template <class N, class E, class F>
+    bool rest_list(N &count, E *&array, F &&each, const char *oom = nullptr) {
+        return list(count, array, each, oom);
+    }
+    template <class N>
+    bool blob(N &count, uint8_t *&data, const char * = nullptr) {
+        count = pick_count<N>();
+        data = count == 0 ? nullptr : static_cast<uint8_t *>(mem::alloc_zeroed(count, 1));
+        for (size_t i = 0; i < count; ++i) u8(data[i]);
+        return true;
+    }
+    template <class N>
+    bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
+        return blob(count, data, oom);
+    }
+    bool end() { return true; }
+
+private:
+    template <class T>
+    static bool set(T &field, unsigned value) {
+        field = static_cast<T>(value);
+        return true;
+    }
+    unsigned below(unsigned bound) { return static_cast<unsigned>(rng_() % bound); }
+    unsigned byte_near_zero() { return below(2) == 0 ? below(4) : below(256); }
+    // Mostly short lists, now and then a long one, and for 16-bit counts sometimes more
+    // than a byte can count.
+    template <class N>
+    N pick_count() {
+        switch (below(8)) {
+            case 0:
+            case 1:
+                return 0;
+            case 2:
+                return static_cast<N>(below(40));
+            case 3:
+                if (std::numeric_limits<N>::max() > 255) return static_cast<N>(256 + below(64));
+                [[fallthrough]];
+            default:
+                return static_cast<N>(1 + below(3));
+        }
+    }
+
+    std::mt19937 &rng_;
+};
+
+}  // namespace corvex::testing
