@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +73,21 @@ inline std::optional<Bytes> encode(const void *record) {
 
 // Diagnostics with their position numbers replaced by N: "[map_get_tlv_cstruct:N]Empty tlv\n".
 inline std::string without_positions(const std::string &text) {
-    static const std::regex position(R"(\[([A-Za-z_0-9]+):[0-9]+\])");
-    return std::regex_replace(text, position, "[$1:N]");
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        out += text[i];
+        if (text[i++] != ':' || out.find('[') == std::string::npos) continue;
+        size_t digits = i;
+        while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
+            ++digits;
+        }
+        if (digits > i && digits < text.size() && text[digits] == ']') {
+            out += 'N';
+            i = digits;
+        }
+    }
+    return out;
 }
 
 // Runs f and returns what it wrote to standard error, positions replaced.
