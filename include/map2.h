@@ -116,8 +116,7 @@ CORVEX_API void map_free_tlv_cstruct(uint8_t *tlv);
 CORVEX_API void tlv_free_internal_members(uint8_t *tlv);
 
 /* True when both records have the same type and encode to the same bytes. */
-CORVEX_API bool map_compare_tlv_cstructs(uint8_t *memory_structure_1,
-                                         uint8_t *memory_structure_2);
+CORVEX_API bool map_compare_tlv_cstructs(uint8_t *memory_structure_1, uint8_t *memory_structure_2);
 
 /* The constant name of a TLV type, or "UNKNOWN". */
 CORVEX_API char *map_stringify_tlv_type(uint8_t tlv_type);

@@ -64,7 +64,7 @@ namespace corvex {
 
 // Reads from [pos, end). Every read either succeeds whole or fails and moves nothing.
 class InCursor {
-public:
+  public:
     InCursor(uint8_t *begin, size_t size) : pos_(begin), end_(begin + size) {}
 
     size_t remaining() const { return static_cast<size_t>(end_ - pos_); }
@@ -77,7 +77,7 @@ public:
         return fits(n) && (_EnB(&pos_, dst, static_cast<uint32_t>(n)), true);
     }
 
-private:
+  private:
     bool fits(size_t n) const { return n <= remaining(); }
 
     uint8_t *pos_;
@@ -86,7 +86,7 @@ private:
 
 // Writes into [pos, end). Every write either succeeds whole or fails and moves nothing.
 class OutCursor {
-public:
+  public:
     OutCursor(uint8_t *begin, size_t size) : pos_(begin), end_(begin + size) {}
 
     bool at_end() const { return pos_ == end_; }
@@ -96,11 +96,10 @@ public:
     bool put(uint32_t v) { return fits(4) && (_I4B(&v, &pos_), true); }
     bool put(const void *src, size_t n) {
         // The inserter's operand is not const, but it only reads from it.
-        return fits(n) &&
-               (_InB(const_cast<void *>(src), &pos_, static_cast<uint32_t>(n)), true);
+        return fits(n) && (_InB(const_cast<void *>(src), &pos_, static_cast<uint32_t>(n)), true);
     }
 
-private:
+  private:
     bool fits(size_t n) const { return n <= static_cast<size_t>(end_ - pos_); }
 
     uint8_t *pos_;

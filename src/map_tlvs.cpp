@@ -18,14 +18,17 @@ namespace {
 constexpr size_t kMaxValueLength = 0xFFFF - 3;
 
 struct TlvType {
-    const char *name = nullptr;        // null: not a supported type
+    const char *name = nullptr;         // null: not a supported type
     const TlvFormat *format = nullptr;  // null: not built; treated as unsupported
 };
 
 // Every supported type, by code. The name is spelled once, as the constant of map2.h.
 constexpr std::array<TlvType, 256> kTlvTypes = [] {
     std::array<TlvType, 256> t{};
-#define TLV(code, format) t[code] = TlvType{#code, format}
+#define TLV(code, format) \
+    t[code] = TlvType {   \
+#code, format     \
+    }
     TLV(TLV_TYPE_END_OF_MESSAGE, &topology::kEndOfMessage);
     TLV(TLV_TYPE_AL_MAC_ADDRESS_TYPE, &topology::kAlMac);
     TLV(TLV_TYPE_DEVICE_INFORMATION_TYPE, &topology::kDeviceInfo);
@@ -109,7 +112,9 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     return t;
 }();
 
-const TlvFormat *format_for(uint8_t type) { return kTlvTypes[type].format; }
+const TlvFormat *format_for(uint8_t type) {
+    return kTlvTypes[type].format;
+}
 
 bool length_accepted(const Policy &p, uint16_t length) {
     switch (p.rule) {
@@ -122,8 +127,7 @@ bool length_accepted(const Policy &p, uint16_t length) {
             if (p.empty != nullptr) report(kDecoder, __LINE__, p.empty);
             return false;
         case LengthRule::stride:
-            return length >= p.fixed && length >= p.minimum &&
-                   (length - p.fixed) % p.stride == 0;
+            return length >= p.fixed && length >= p.minimum && (length - p.fixed) % p.stride == 0;
     }
     return false;
 }
@@ -230,9 +234,13 @@ uint8_t *map_put_tlv_cstruct(uint8_t *memory_structure, uint16_t *len) {
     return corvex::encode(*format, memory_structure, len);
 }
 
-void map_free_tlv_cstruct(uint8_t *tlv) { corvex::_free_tlv_cstruct(tlv, true); }
+void map_free_tlv_cstruct(uint8_t *tlv) {
+    corvex::_free_tlv_cstruct(tlv, true);
+}
 
-void tlv_free_internal_members(uint8_t *tlv) { corvex::_free_tlv_cstruct(tlv, false); }
+void tlv_free_internal_members(uint8_t *tlv) {
+    corvex::_free_tlv_cstruct(tlv, false);
+}
 
 // Equal means: the same type and the same wire bytes. A record that cannot be encoded
 // equals nothing, not even another record that cannot be encoded.

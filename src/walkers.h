@@ -62,7 +62,7 @@ constexpr Bits<T> bits_decoded_only(T &field, uint8_t shift, uint8_t width) {
 // Adds up the wire width of a record. The width is kept in size_t, which no record can
 // overflow, so the encoder can refuse what does not fit the 16-bit length before writing.
 class Sizer {
-public:
+  public:
     size_t size() const { return size_; }
 
     bool u8(uint8_t) { return add(1); }
@@ -100,7 +100,7 @@ public:
     }
     bool end() { return true; }
 
-private:
+  private:
     bool add(size_t n) {
         size_ += n;
         return true;
@@ -131,7 +131,7 @@ size_t element_width(F &each) {
 // Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
 // known; a failed allocation leaves its pointer null and records which message to report.
 class Reader {
-public:
+  public:
     Reader(uint8_t *value, uint16_t length, const char *array_oom)
         : in_(value, length), array_oom_(array_oom) {}
 
@@ -190,7 +190,7 @@ public:
     }
     bool end() { return in_.at_end(); }
 
-private:
+  private:
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);
         if (block == nullptr) oom_ = oom != nullptr ? oom : array_oom_;
@@ -225,7 +225,7 @@ private:
 // must not be sent: a field above its limit, a size that disagrees with a kind, a count
 // without its array.
 class Writer {
-public:
+  public:
     Writer(uint8_t *buffer, size_t size) : out_(buffer, size) {}
 
     bool at_end() const { return out_.at_end(); }
@@ -267,7 +267,7 @@ public:
     }
     bool end() { return true; }
 
-private:
+  private:
     template <class T>
     static unsigned placed(Bits<T> f) {
         switch (f.rule) {
@@ -296,7 +296,7 @@ private:
 // a Reader that stopped half-way: arrays are zero-filled, so the entries the Reader never
 // reached hold no counts and no pointers.
 class Releaser {
-public:
+  public:
     bool u8(uint8_t) { return true; }
     bool u16(uint16_t) { return true; }
     bool u32(uint32_t) { return true; }

@@ -16,8 +16,8 @@ int main(void) {
         {{0x02, 0x11, 0x22, 0x33, 0x44, 0x55}, 1},
         {{0x02, 0x11, 0x22, 0x33, 0x44, 0x66}, 0},
     };
-    tlv_neighbor_device record = {TLV_TYPE_NEIGHBOR_DEVICE_LIST, 0,
-                                  {0x02, 0x00, 0x00, 0x00, 0x00, 0x01}, 2, entries};
+    tlv_neighbor_device record = {
+        TLV_TYPE_NEIGHBOR_DEVICE_LIST, 0, {0x02, 0x00, 0x00, 0x00, 0x00, 0x01}, 2, entries};
 
     uint16_t size = 0;
     uint8_t *wire = map_put_tlv_cstruct((uint8_t *)&record, &size);

@@ -146,8 +146,8 @@ TEST(Frame, EncodingRefusesValuesThatDoNotFitThe16BitLength) {
     // t tuples holding m MAC addresses in all take 1 + t + 6m bytes: 47 tuples of 10914
     // addresses are the largest value that fits (65532), one more tuple does not.
     auto bridging = [](size_t tuples, size_t macs) {
-        std::vector<tlv_bridging_tuple> t(tuples);
-        std::vector<tlv_bridged_mac> pool(macs);
+        std::vector<tlv_device_bridge_cap_tuple> t(tuples);
+        std::vector<tlv_device_bridge_cap_mac> pool(macs);
         size_t left = macs;
         for (auto &tuple : t) {
             tuple.bridging_tuple_macs_nr = static_cast<uint8_t>(std::min<size_t>(left, 255));
@@ -168,7 +168,7 @@ TEST(Frame, EncodingRefusesValuesThatDoNotFitThe16BitLength) {
     EXPECT_EQ(fits->size(), 65535U);
     EXPECT_EQ(map_get_first_tlv_length(fits->data()), 65535);
     EXPECT_FALSE(bridging(48, 10914).has_value());
-    EXPECT_FALSE(bridging(255, 255 * 255).has_value());
+    EXPECT_FALSE(bridging(255, size_t{255} * 255).has_value());
 }
 
 // Independent of the library's own table: the 79 names callers expect.
@@ -267,7 +267,8 @@ TEST(Naming, NamesEverySupportedTypeAndNothingElse) {
     for (int code = 0; code < 256; ++code) {
         if (supported.count(code) != 0) continue;
         char expected[64];
-        std::snprintf(expected, sizeof expected, "[map_stringify_tlv_type:N]Unknown TLV type(0x%x)\n",
+        std::snprintf(expected, sizeof expected,
+                      "[map_stringify_tlv_type:N]Unknown TLV type(0x%x)\n",
                       static_cast<unsigned>(code));
         EXPECT_EQ(stderr_of([&] {
                       EXPECT_STREQ(map_stringify_tlv_type(static_cast<uint8_t>(code)), "UNKNOWN");
@@ -294,8 +295,8 @@ TEST(Comparison, RecordsOfDifferentTypesDifferWithoutBeingEncoded) {
     tlv_al_mac a{TLV_TYPE_AL_MAC_ADDRESS_TYPE, 6, {}};
     tlv_eom b{TLV_TYPE_END_OF_MESSAGE, 0};
     fail_allocation(0);
-    EXPECT_FALSE(map_compare_tlv_cstructs(reinterpret_cast<uint8_t *>(&a),
-                                          reinterpret_cast<uint8_t *>(&b)));
+    EXPECT_FALSE(
+        map_compare_tlv_cstructs(reinterpret_cast<uint8_t *>(&a), reinterpret_cast<uint8_t *>(&b)));
     EXPECT_EQ(allocations(), 0U);
 }
 

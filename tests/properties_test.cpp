@@ -96,8 +96,8 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
 
         fail_allocation(1);
         uint16_t len = 1;
-        const std::string said = stderr_of(
-            [&] { EXPECT_EQ(map_put_tlv_cstruct(s.record.get(), &len), nullptr); });
+        const std::string said =
+            stderr_of([&] { EXPECT_EQ(map_put_tlv_cstruct(s.record.get(), &len), nullptr); });
         fail_allocation(0);
         EXPECT_EQ(said, std::string("[map_put_tlv_cstruct:N]") + format.policy->encode_oom);
         EXPECT_EQ(len, 0);

@@ -25,8 +25,7 @@ const RoundTrip kRoundTrips[] = {
      "03 001a 02aabbccdd01 01  02aabbccdd10 0103 0a 3c2eff000001 a5 80 2a 00",
      "03 001a 02aabbccdd01 01  02aabbccdd10 0103 0a 3c2eff000001 a0 80 2a 00"},
     {"device information, 1901 then other media",
-     "03 0020 02aabbccdd01 02  02aabbccdd10 0201 07 01020304050607  02aabbccdd11 0000 00",
-     nullptr},
+     "03 0020 02aabbccdd01 02  02aabbccdd10 0201 07 01020304050607  02aabbccdd11 0000 00", nullptr},
     {"bridging capabilities, an empty tuple before a full one",
      "04 0010 03 00 01 02aabbccdd10 01 02aabbccdd11", nullptr},
     {"bridging capabilities without tuples ignore what follows the count", "04 0003 00 ffff",
@@ -52,23 +51,23 @@ TEST(TopologyWire, DecodesAndEncodesBack) {
 }
 
 const char *const kSilentRejections[] = {
-    "00 0001 00",                                                  // End of message with L = 1
-    "01 0005 0102030405",                                          // AL MAC too short
-    "01 0007 01020304050607",                                      // AL MAC too long
-    "03 0008 02aabbccdd01 00 ff",                                  // a byte left over
-    "03 0006 02aabbccdd01",                                        // count missing
-    "03 0007 02aabbccdd01 01",                                     // interface missing
-    "03 0017 02aabbccdd01 01 02aabbccdd10 0100 07 01020304050607", // 802.11 with 7 bytes
+    "00 0001 00",                                                   // End of message with L = 1
+    "01 0005 0102030405",                                           // AL MAC too short
+    "01 0007 01020304050607",                                       // AL MAC too long
+    "03 0008 02aabbccdd01 00 ff",                                   // a byte left over
+    "03 0006 02aabbccdd01",                                         // count missing
+    "03 0007 02aabbccdd01 01",                                      // interface missing
+    "03 0017 02aabbccdd01 01 02aabbccdd10 0100 07 01020304050607",  // 802.11 with 7 bytes
     "03 001a 02aabbccdd01 01 02aabbccdd10 0201 0a 3c2eff000001 a5 80 2a 00",  // 1901 with 10
-    "03 0011 02aabbccdd01 01 02aabbccdd10 0000 01 00",             // other media with 1 byte
+    "03 0011 02aabbccdd01 01 02aabbccdd10 0000 01 00",  // other media with 1 byte
     "03 0019 02aabbccdd01 01 02aabbccdd10 0103 0a 3c2eff000001 a5 80 2a",  // cut short
-    "04 0000",                                                     // no count
-    "04 0008 01 02 02aabbccdd10",                                  // second MAC missing
-    "04 0004 01 00 0000",                                          // bytes left over
-    "06 0000",                                                     // below the fixed part
-    "06 000d 02aabbccdd01 3c2eff00000102",                         // not whole entries
-    "07 0013 02aabbccdd01 02aabbcc9901 80 02aabbcc9902",           // L = 19
-    "07 0005 02aabbccdd",                                          // below the fixed part
+    "04 0000",                                                             // no count
+    "04 0008 01 02 02aabbccdd10",                                          // second MAC missing
+    "04 0004 01 00 0000",                                                  // bytes left over
+    "06 0000",                                                             // below the fixed part
+    "06 000d 02aabbccdd01 3c2eff00000102",                                 // not whole entries
+    "07 0013 02aabbccdd01 02aabbcc9901 80 02aabbcc9902",                   // L = 19
+    "07 0005 02aabbccdd",                                                  // below the fixed part
 };
 
 TEST(TopologyWire, MalformedValuesAreRejectedSilently) {
@@ -132,7 +131,7 @@ TEST(TopologyFields, EncoderRefusesMediaSizesThatDoNotFitTheMediaType) {
         uint8_t size;
         bool sent;
     };
-    const Case cases[] = {{0x0100, 10, true}, {0x0107, 10, true}, {0x0108, 0, true},
+    const Case cases[] = {{0x0100, 10, true}, {0x0107, 10, true},  {0x0108, 0, true},
                           {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
                           {0x00FF, 0, true},  {0x0000, 7, false}};
     for (const auto &c : cases) {
@@ -166,7 +165,8 @@ TEST(TopologyFields, NeighbourCountsFollowFromTheLength) {
     EXPECT_EQ(empty->non_1905_neighbors_nr, 0);
     EXPECT_EQ(empty->non_1905_neighbors, nullptr);
 
-    auto two = decode<tlv_neighbor_device>(hex("07 0014 02aabbccdd01 02aabbcc9901 80 02aabbcc9902 7f"));
+    auto two =
+        decode<tlv_neighbor_device>(hex("07 0014 02aabbccdd01 02aabbcc9901 80 02aabbcc9902 7f"));
     ASSERT_NE(two, nullptr);
     ASSERT_EQ(two->neighbors_nr, 2);
     EXPECT_EQ(two->neighbors[0].bridge_flag, 1);

@@ -59,21 +59,21 @@ typedef struct tlv_device_info {
     tlv_device_info_interface *local_interfaces;
 } tlv_device_info;
 
-typedef struct tlv_bridged_mac {
+typedef struct tlv_device_bridge_cap_mac {
     uint8_t mac_address[6];
-} tlv_bridged_mac;
+} tlv_device_bridge_cap_mac;
 
-typedef struct tlv_bridging_tuple {
+typedef struct tlv_device_bridge_cap_tuple {
     uint8_t bridging_tuple_macs_nr;
-    tlv_bridged_mac *bridging_tuple_macs;
-} tlv_bridging_tuple;
+    tlv_device_bridge_cap_mac *bridging_tuple_macs;
+} tlv_device_bridge_cap_tuple;
 
 /* 0x04 */
 typedef struct tlv_device_bridge_cap {
     uint8_t tlv_type;
     uint16_t tlv_len;
     uint8_t bridging_tuples_nr;
-    tlv_bridging_tuple *bridging_tuples;
+    tlv_device_bridge_cap_tuple *bridging_tuples;
 } tlv_device_bridge_cap;
 
 typedef struct tlv_non1905_neighbor_entry {

@@ -23,7 +23,9 @@ struct FormatCase {
     uint8_t *(*generate)(std::mt19937 &rng);
 };
 
-inline void PrintTo(const FormatCase &format, std::ostream *out) { *out << format.name; }
+inline void PrintTo(const FormatCase &format, std::ostream *out) {
+    *out << format.name;
+}
 
 template <uint8_t Type, class D>
 FormatCase format_case(const char *name) {

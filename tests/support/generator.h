@@ -13,7 +13,7 @@
 namespace corvex::testing {
 
 class Generator {
-public:
+  public:
     explicit Generator(std::mt19937 &rng) : rng_(rng) {}
 
     bool u8(uint8_t &v) { return set(v, below(256)); }
@@ -64,7 +64,7 @@ public:
     }
     bool end() { return true; }
 
-private:
+  private:
     template <class T>
     static bool set(T &field, unsigned value) {
         field = static_cast<T>(value);

@@ -11,7 +11,9 @@ size_t attempts = 0;
 size_t failing = 0;
 long live = 0;
 
-bool this_one_fails() { return ++attempts == failing; }
+bool this_one_fails() {
+    return ++attempts == failing;
+}
 
 void *counted(void *block) {
     if (block != nullptr) ++live;
@@ -27,15 +29,21 @@ void fail_allocation(size_t n) {
     failing = n;
 }
 
-size_t allocations() { return attempts; }
+size_t allocations() {
+    return attempts;
+}
 
-long live_blocks() { return live; }
+long live_blocks() {
+    return live;
+}
 
 }  // namespace testing
 
 namespace mem {
 
-void *alloc(size_t size) { return this_one_fails() ? nullptr : counted(std::malloc(size)); }
+void *alloc(size_t size) {
+    return this_one_fails() ? nullptr : counted(std::malloc(size));
+}
 
 void *alloc_zeroed(size_t count, size_t size) {
     return this_one_fails() ? nullptr : counted(std::calloc(count, size));
