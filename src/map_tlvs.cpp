@@ -9,6 +9,8 @@
 #include "memory.h"
 #include "report.h"
 #include "tlv_format.h"
+#include "tlvs/autoconfig.h"
+#include "tlvs/link_metrics.h"
 #include "tlvs/topology.h"
 
 namespace corvex {
@@ -35,13 +37,13 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, &topology::kBridgingCapabilities);
     TLV(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, &topology::kNon1905Neighbors);
     TLV(TLV_TYPE_NEIGHBOR_DEVICE_LIST, &topology::kNeighbors);
-    TLV(TLV_TYPE_TRANSMITTER_LINK_METRIC, nullptr);
-    TLV(TLV_TYPE_RECEIVER_LINK_METRIC, nullptr);
-    TLV(TLV_TYPE_SEARCHED_ROLE, nullptr);
-    TLV(TLV_TYPE_AUTOCONFIG_FREQ_BAND, nullptr);
-    TLV(TLV_TYPE_SUPPORTED_ROLE, nullptr);
-    TLV(TLV_TYPE_SUPPORTED_FREQ_BAND, nullptr);
-    TLV(TLV_TYPE_WSC, nullptr);
+    TLV(TLV_TYPE_TRANSMITTER_LINK_METRIC, &link_metrics::kTransmitter);
+    TLV(TLV_TYPE_RECEIVER_LINK_METRIC, &link_metrics::kReceiver);
+    TLV(TLV_TYPE_SEARCHED_ROLE, &autoconfig::kSearchedRole);
+    TLV(TLV_TYPE_AUTOCONFIG_FREQ_BAND, &autoconfig::kAutoconfigFreqBand);
+    TLV(TLV_TYPE_SUPPORTED_ROLE, &autoconfig::kSupportedRole);
+    TLV(TLV_TYPE_SUPPORTED_FREQ_BAND, &autoconfig::kSupportedFreqBand);
+    TLV(TLV_TYPE_WSC, &autoconfig::kWsc);
     TLV(MAP_TLV_SUPPORTED_SERVICE, nullptr);
     TLV(MAP_TLV_SEARCHED_SERVICE, nullptr);
     TLV(MAP_TLV_AP_RADIO_IDENTIFIER, nullptr);

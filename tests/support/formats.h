@@ -11,6 +11,8 @@
 #include "map2.h"
 #include "memory.h"
 #include "tlv_format.h"
+#include "tlvs/autoconfig.h"
+#include "tlvs/link_metrics.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -49,6 +51,13 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, topology::BridgingCapabilities),
         CORVEX_FORMAT_CASE(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, topology::Non1905Neighbors),
         CORVEX_FORMAT_CASE(TLV_TYPE_NEIGHBOR_DEVICE_LIST, topology::Neighbors),
+        CORVEX_FORMAT_CASE(TLV_TYPE_TRANSMITTER_LINK_METRIC, link_metrics::Transmitter),
+        CORVEX_FORMAT_CASE(TLV_TYPE_RECEIVER_LINK_METRIC, link_metrics::Receiver),
+        CORVEX_FORMAT_CASE(TLV_TYPE_SEARCHED_ROLE, autoconfig::SearchedRole),
+        CORVEX_FORMAT_CASE(TLV_TYPE_AUTOCONFIG_FREQ_BAND, autoconfig::AutoconfigFreqBand),
+        CORVEX_FORMAT_CASE(TLV_TYPE_SUPPORTED_ROLE, autoconfig::SupportedRole),
+        CORVEX_FORMAT_CASE(TLV_TYPE_SUPPORTED_FREQ_BAND, autoconfig::SupportedFreqBand),
+        CORVEX_FORMAT_CASE(TLV_TYPE_WSC, autoconfig::Wsc),
     };
     return cases;
 }
