@@ -8,7 +8,9 @@
 #ifndef MAP2_H
 #define MAP2_H
 
+#include "corvex/capabilities.h"
 #include "corvex/common.h"
+#include "corvex/inventory.h"
 #include "corvex/topology.h"
 
 #ifdef __cplusplus

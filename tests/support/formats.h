@@ -11,6 +11,8 @@
 #include "map2.h"
 #include "memory.h"
 #include "tlv_format.h"
+#include "tlvs/capabilities.h"
+#include "tlvs/inventory.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -49,6 +51,17 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, topology::BridgingCapabilities),
         CORVEX_FORMAT_CASE(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, topology::Non1905Neighbors),
         CORVEX_FORMAT_CASE(TLV_TYPE_NEIGHBOR_DEVICE_LIST, topology::Neighbors),
+        CORVEX_FORMAT_CASE(MAP_TLV_SUPPORTED_SERVICE, inventory::SupportedService),
+        CORVEX_FORMAT_CASE(MAP_TLV_SEARCHED_SERVICE, inventory::SearchedService),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_RADIO_IDENTIFIER, inventory::RadioIdentifier),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_OPERATIONAL_BSS, inventory::OperationalBss),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_CLIENTS, inventory::AssociatedClients),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES,
+                           capabilities::RadioBasicCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_HT_CAPABILITIES, capabilities::HtCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_VHT_CAPABILITIES, capabilities::VhtCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_HE_CAPABILITIES, capabilities::HeCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_CAPABILITY, capabilities::ApCapability),
     };
     return cases;
 }
