@@ -9,7 +9,9 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/capabilities.h"
 #include "corvex/common.h"
+#include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
 #include "corvex/topology.h"
 

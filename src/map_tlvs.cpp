@@ -10,6 +10,8 @@
 #include "report.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/capabilities.h"
+#include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/topology.h"
 
@@ -44,15 +46,15 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(TLV_TYPE_SUPPORTED_ROLE, &autoconfig::kSupportedRole);
     TLV(TLV_TYPE_SUPPORTED_FREQ_BAND, &autoconfig::kSupportedFreqBand);
     TLV(TLV_TYPE_WSC, &autoconfig::kWsc);
-    TLV(MAP_TLV_SUPPORTED_SERVICE, nullptr);
-    TLV(MAP_TLV_SEARCHED_SERVICE, nullptr);
-    TLV(MAP_TLV_AP_RADIO_IDENTIFIER, nullptr);
-    TLV(MAP_TLV_AP_OPERATIONAL_BSS, nullptr);
-    TLV(MAP_TLV_ASSOCIATED_CLIENTS, nullptr);
-    TLV(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES, nullptr);
-    TLV(MAP_TLV_AP_HT_CAPABILITIES, nullptr);
-    TLV(MAP_TLV_AP_VHT_CAPABILITIES, nullptr);
-    TLV(MAP_TLV_AP_HE_CAPABILITIES, nullptr);
+    TLV(MAP_TLV_SUPPORTED_SERVICE, &inventory::kSupportedService);
+    TLV(MAP_TLV_SEARCHED_SERVICE, &inventory::kSearchedService);
+    TLV(MAP_TLV_AP_RADIO_IDENTIFIER, &inventory::kRadioIdentifier);
+    TLV(MAP_TLV_AP_OPERATIONAL_BSS, &inventory::kOperationalBss);
+    TLV(MAP_TLV_ASSOCIATED_CLIENTS, &inventory::kAssociatedClients);
+    TLV(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES, &capabilities::kRadioBasicCapabilities);
+    TLV(MAP_TLV_AP_HT_CAPABILITIES, &capabilities::kHtCapabilities);
+    TLV(MAP_TLV_AP_VHT_CAPABILITIES, &capabilities::kVhtCapabilities);
+    TLV(MAP_TLV_AP_HE_CAPABILITIES, &capabilities::kHeCapabilities);
     TLV(MAP_TLV_STEERING_POLICY, nullptr);
     TLV(MAP_TLV_METRIC_REPORTING_POLICY, nullptr);
     TLV(MAP_TLV_CHANNEL_PREFERENCE, nullptr);
@@ -77,7 +79,7 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_BACKHAUL_STEERING_REQUEST, nullptr);
     TLV(MAP_TLV_BACKHAUL_STEERING_RESPONSE, nullptr);
     TLV(MAP_TLV_HIGHER_LAYER_DATA, nullptr);
-    TLV(MAP_TLV_AP_CAPABILITY, nullptr);
+    TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
     TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, nullptr);
     TLV(MAP_TLV_ERROR_CODE, nullptr);
     TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, nullptr);

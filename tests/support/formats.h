@@ -12,6 +12,8 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/capabilities.h"
+#include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/topology.h"
 
@@ -58,6 +60,17 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(TLV_TYPE_SUPPORTED_ROLE, autoconfig::SupportedRole),
         CORVEX_FORMAT_CASE(TLV_TYPE_SUPPORTED_FREQ_BAND, autoconfig::SupportedFreqBand),
         CORVEX_FORMAT_CASE(TLV_TYPE_WSC, autoconfig::Wsc),
+        CORVEX_FORMAT_CASE(MAP_TLV_SUPPORTED_SERVICE, inventory::SupportedService),
+        CORVEX_FORMAT_CASE(MAP_TLV_SEARCHED_SERVICE, inventory::SearchedService),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_RADIO_IDENTIFIER, inventory::RadioIdentifier),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_OPERATIONAL_BSS, inventory::OperationalBss),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_CLIENTS, inventory::AssociatedClients),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES,
+                           capabilities::RadioBasicCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_HT_CAPABILITIES, capabilities::HtCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_VHT_CAPABILITIES, capabilities::VhtCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_HE_CAPABILITIES, capabilities::HeCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_CAPABILITY, capabilities::ApCapability),
     };
     return cases;
 }

@@ -1,0 +1,94 @@
+// AP and radio capability TLVs: what an agent's APs and radios can do, mostly as bit
+// fields packed into shared bytes.
+//
+// Bits that carry no field are sent as 0 and ignored on receipt. The values with a
+// variable part are not checked for their end: bytes after the last field are ignored.
+#pragma once
+
+#include "map2.h"
+#include "tlv_format.h"
+
+namespace corvex::capabilities {
+
+struct ApCapability {
+    using Record = tlv_ap_cap;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 1};
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.packed(bits(r.op_ch_metric_reporting, 7, 1),
+                        bits(r.non_op_ch_metric_reporting, 6, 1),
+                        bits(r.agent_init_rcpi_steering, 5, 1));
+    }
+};
+
+struct RadioBasicCapabilities {
+    using Record = tlv_ap_radio_basic_cap;
+    static constexpr Policy policy{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+
+    static constexpr auto op_class = [](auto &w, auto &e) {
+        return w.u8(e.op_class) && w.u8(e.max_tx_power) && w.blob(e.non_op_ch_nr, e.channel);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.bytes(r.radio_id) && w.u8(r.max_bss_nr) &&
+               w.list(r.operating_classes_nr, r.operating_class, op_class);
+    }
+};
+
+struct HtCapabilities {
+    using Record = tlv_ap_ht_cap;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
+
+    // Bit 0 is kept as received, but a sender always clears it.
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.bytes(r.radio_id) &&
+               w.packed(bits(r.max_tx_streams_supported, 6, 2),
+                        bits(r.max_rx_streams_supported, 4, 2), bits(r.gi_20_support, 3, 1),
+                        bits(r.gi_40_support, 2, 1), bits(r.ht_40_support, 1, 1),
+                        bits_decoded_only(r.reserved, 0, 1));
+    }
+};
+
+struct VhtCapabilities {
+    using Record = tlv_ap_vht_cap;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 12};
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.bytes(r.radio_id) && w.u16(r.vht_tx_mcs_supported) &&
+               w.u16(r.vht_rx_mcs_supported) &&
+               w.packed(bits(r.max_tx_streams_supported, 5, 3),
+                        bits(r.max_rx_streams_supported, 2, 3), bits(r.gi_80_support, 1, 1),
+                        bits(r.gi_160_support, 0, 1)) &&
+               w.packed(bits(r.vht_8080_support, 7, 1), bits(r.vht_160_support, 6, 1),
+                        bits(r.su_beamformer_capable, 5, 1), bits(r.mu_beamformer_capable, 4, 1));
+    }
+};
+
+struct HeCapabilities {
+    using Record = tlv_ap_he_cap;
+    static constexpr Policy policy{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.bytes(r.radio_id) && w.blob(r.he_mcs_len, r.he_mcs_supported) &&
+               w.packed(bits(r.max_tx_streams_supported, 5, 3),
+                        bits(r.max_rx_streams_supported, 2, 3), bits(r.he_8080_support, 1, 1),
+                        bits(r.he_160_support, 0, 1)) &&
+               w.packed(bits(r.su_beamformer_capable, 7, 1), bits(r.mu_beamformer_capable, 6, 1),
+                        bits(r.ul_mu_mimo_capable, 5, 1), bits(r.ul_mu_mimo_ofdma_capable, 4, 1),
+                        bits(r.dl_mu_mimo_ofdma_capable, 3, 1), bits(r.ul_ofdma_capable, 2, 1),
+                        bits(r.dl_ofdma_capable, 1, 1));
+    }
+};
+
+extern const TlvFormat kApCapability;
+extern const TlvFormat kRadioBasicCapabilities;
+extern const TlvFormat kHtCapabilities;
+extern const TlvFormat kVhtCapabilities;
+extern const TlvFormat kHeCapabilities;
+
+}  // namespace corvex::capabilities
