@@ -8,7 +8,9 @@
 #ifndef MAP2_H
 #define MAP2_H
 
+#include "corvex/channels.h"
 #include "corvex/common.h"
+#include "corvex/policies.h"
 #include "corvex/topology.h"
 
 #ifdef __cplusplus

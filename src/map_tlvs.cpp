@@ -9,6 +9,8 @@
 #include "memory.h"
 #include "report.h"
 #include "tlv_format.h"
+#include "tlvs/channels.h"
+#include "tlvs/policies.h"
 #include "tlvs/topology.h"
 
 namespace corvex {
@@ -51,13 +53,13 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_AP_HT_CAPABILITIES, nullptr);
     TLV(MAP_TLV_AP_VHT_CAPABILITIES, nullptr);
     TLV(MAP_TLV_AP_HE_CAPABILITIES, nullptr);
-    TLV(MAP_TLV_STEERING_POLICY, nullptr);
-    TLV(MAP_TLV_METRIC_REPORTING_POLICY, nullptr);
-    TLV(MAP_TLV_CHANNEL_PREFERENCE, nullptr);
-    TLV(MAP_TLV_RADIO_OPERATION_RESTRICTION, nullptr);
-    TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, nullptr);
-    TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, nullptr);
-    TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, nullptr);
+    TLV(MAP_TLV_STEERING_POLICY, &policies::kSteeringPolicy);
+    TLV(MAP_TLV_METRIC_REPORTING_POLICY, &policies::kMetricReportingPolicy);
+    TLV(MAP_TLV_CHANNEL_PREFERENCE, &channels::kChannelPreference);
+    TLV(MAP_TLV_RADIO_OPERATION_RESTRICTION, &channels::kRadioOperationRestriction);
+    TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, &channels::kTransmitPowerLimit);
+    TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, &channels::kChannelSelectionResponse);
+    TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, &channels::kOperatingChannelReport);
     TLV(MAP_TLV_CLIENT_INFO, nullptr);
     TLV(MAP_TLV_CLIENT_CAPABILITY_REPORT, nullptr);
     TLV(MAP_TLV_CLIENT_ASSOCIATION_EVENT, nullptr);

@@ -11,6 +11,8 @@
 #include "map2.h"
 #include "memory.h"
 #include "tlv_format.h"
+#include "tlvs/channels.h"
+#include "tlvs/policies.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -49,6 +51,14 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, topology::BridgingCapabilities),
         CORVEX_FORMAT_CASE(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, topology::Non1905Neighbors),
         CORVEX_FORMAT_CASE(TLV_TYPE_NEIGHBOR_DEVICE_LIST, topology::Neighbors),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_POLICY, policies::SteeringPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_METRIC_REPORTING_POLICY, policies::MetricReportingPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_PREFERENCE, channels::ChannelPreference),
+        CORVEX_FORMAT_CASE(MAP_TLV_RADIO_OPERATION_RESTRICTION,
+                           channels::RadioOperationRestriction),
+        CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
     };
     return cases;
 }
