@@ -10,9 +10,11 @@
 
 #include "corvex/autoconfig.h"
 #include "corvex/capabilities.h"
+#include "corvex/channels.h"
 #include "corvex/common.h"
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
+#include "corvex/policies.h"
 #include "corvex/topology.h"
 
 #ifdef __cplusplus

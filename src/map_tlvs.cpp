@@ -11,8 +11,10 @@
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
+#include "tlvs/policies.h"
 #include "tlvs/topology.h"
 
 namespace corvex {
@@ -55,13 +57,13 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_AP_HT_CAPABILITIES, &capabilities::kHtCapabilities);
     TLV(MAP_TLV_AP_VHT_CAPABILITIES, &capabilities::kVhtCapabilities);
     TLV(MAP_TLV_AP_HE_CAPABILITIES, &capabilities::kHeCapabilities);
-    TLV(MAP_TLV_STEERING_POLICY, nullptr);
-    TLV(MAP_TLV_METRIC_REPORTING_POLICY, nullptr);
-    TLV(MAP_TLV_CHANNEL_PREFERENCE, nullptr);
-    TLV(MAP_TLV_RADIO_OPERATION_RESTRICTION, nullptr);
-    TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, nullptr);
-    TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, nullptr);
-    TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, nullptr);
+    TLV(MAP_TLV_STEERING_POLICY, &policies::kSteeringPolicy);
+    TLV(MAP_TLV_METRIC_REPORTING_POLICY, &policies::kMetricReportingPolicy);
+    TLV(MAP_TLV_CHANNEL_PREFERENCE, &channels::kChannelPreference);
+    TLV(MAP_TLV_RADIO_OPERATION_RESTRICTION, &channels::kRadioOperationRestriction);
+    TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, &channels::kTransmitPowerLimit);
+    TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, &channels::kChannelSelectionResponse);
+    TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, &channels::kOperatingChannelReport);
     TLV(MAP_TLV_CLIENT_INFO, nullptr);
     TLV(MAP_TLV_CLIENT_CAPABILITY_REPORT, nullptr);
     TLV(MAP_TLV_CLIENT_ASSOCIATION_EVENT, nullptr);

@@ -13,8 +13,10 @@
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
+#include "tlvs/policies.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -71,6 +73,14 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_AP_VHT_CAPABILITIES, capabilities::VhtCapabilities),
         CORVEX_FORMAT_CASE(MAP_TLV_AP_HE_CAPABILITIES, capabilities::HeCapabilities),
         CORVEX_FORMAT_CASE(MAP_TLV_AP_CAPABILITY, capabilities::ApCapability),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_POLICY, policies::SteeringPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_METRIC_REPORTING_POLICY, policies::MetricReportingPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_PREFERENCE, channels::ChannelPreference),
+        CORVEX_FORMAT_CASE(MAP_TLV_RADIO_OPERATION_RESTRICTION,
+                           channels::RadioOperationRestriction),
+        CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
     };
     return cases;
 }

@@ -1,0 +1,52 @@
+// Policy TLVs: how a controller tells an agent whom not to steer and what to report.
+#pragma once
+
+#include "map2.h"
+#include "tlv_format.h"
+
+namespace corvex::policies {
+
+// An empty value is reported. No end check follows: bytes after the last field are ignored.
+inline constexpr Policy kNonEmpty{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+
+struct SteeringPolicy {
+    using Record = tlv_steering_policy;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(e.addr); };
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.u8(e.steering_policy) &&
+               w.u8(e.channel_utilization_thres) && w.u8(e.rcpi_steering_thres);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.local_disallowed_sta_nr, r.local_disallowed_sta_macs, sta) &&
+               w.list(r.btm_disallowed_sta_nr, r.btm_disallowed_sta_macs, sta) &&
+               w.list(r.control_policy_radio_nr, r.control_policy, radio);
+    }
+};
+
+struct MetricReportingPolicy {
+    using Record = tlv_metric_report_policy;
+    static constexpr Policy policy = kNonEmpty;
+
+    // The low six bits of the flags byte are reserved; `reserved` has no part in them.
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.u8(e.rcpi_thres) && w.u8(e.rcpi_hysteresis_margin) &&
+               w.u8(e.channel_utilization_thres) &&
+               w.packed(bits(e.is_assoc_sta_traffic_stats, 7, 1),
+                        bits(e.is_assoc_sta_link_metrics, 6, 1));
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.u8(r.interval) &&
+               w.list(r.metric_reporting_policy_radio_nr, r.metric_reporting_policy, radio);
+    }
+};
+
+extern const TlvFormat kSteeringPolicy;
+extern const TlvFormat kMetricReportingPolicy;
+
+}  // namespace corvex::policies
