@@ -59,6 +59,17 @@ constexpr Bits<T> bits_decoded_only(T &field, uint8_t shift, uint8_t width) {
     return {field, shift, width, BitRule::decoded_only};
 }
 
+// Walks the elements of a list with the walker that walks the list. A count without its
+// array cannot be sent, so a sending walker stops there.
+template <class W, class N, class E, class F>
+bool walk_elements(W &w, N count, E *array, F &each) {
+    if (count != 0 && array == nullptr) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (!each(w, array[i])) return false;
+    }
+    return true;
+}
+
 // Adds up the wire width of a record. The width is kept in size_t, which no record can
 // overflow, so the encoder can refuse what does not fit the 16-bit length before writing.
 class Sizer {
@@ -84,11 +95,11 @@ class Sizer {
     }
     template <class N, class E, class F>
     bool list(N count, E *array, F &&each, const char * = nullptr) {
-        return add(sizeof(N)) && all(count, array, each);
+        return add(sizeof(N)) && walk_elements(*this, count, array, each);
     }
     template <class N, class E, class F>
     bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
-        return all(count, array, each);
+        return walk_elements(*this, count, array, each);
     }
     template <class N>
     bool blob(N count, const uint8_t *data, const char * = nullptr) {
@@ -103,15 +114,6 @@ class Sizer {
   private:
     bool add(size_t n) {
         size_ += n;
-        return true;
-    }
-    // A count without its array cannot be sent.
-    template <class N, class E, class F>
-    bool all(N count, E *array, F &each) {
-        if (count != 0 && array == nullptr) return false;
-        for (size_t i = 0; i < count; ++i) {
-            if (!each(*this, array[i])) return false;
-        }
         return true;
     }
 
@@ -200,12 +202,10 @@ class Reader {
     bool fill(N count, E *&array, F &each, const char *oom) {
         array = nullptr;
         if (count == 0) return true;
+        // A count the rest of the value cannot hold fails anyway; fail before allocating.
+        if (element_width<E>(each) != 0 && count > in_.remaining()) return false;
         array = static_cast<E *>(allocate(count, sizeof(E), oom));
-        if (array == nullptr) return false;
-        for (size_t i = 0; i < count; ++i) {
-            if (!each(*this, array[i])) return false;
-        }
-        return true;
+        return array != nullptr && walk_elements(*this, count, array, each);
     }
     template <class N>
     bool fill_bytes(N count, uint8_t *&data, const char *oom) {
@@ -251,11 +251,11 @@ class Writer {
     }
     template <class N, class E, class F>
     bool list(N count, E *array, F &&each, const char * = nullptr) {
-        return out_.put(count) && all(count, array, each);
+        return out_.put(count) && walk_elements(*this, count, array, each);
     }
     template <class N, class E, class F>
     bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
-        return all(count, array, each);
+        return walk_elements(*this, count, array, each);
     }
     template <class N>
     bool blob(N count, const uint8_t *data, const char * = nullptr) {
@@ -279,14 +279,6 @@ class Writer {
                 break;
         }
         return 0;
-    }
-    template <class N, class E, class F>
-    bool all(N count, E *array, F &each) {
-        if (count != 0 && array == nullptr) return false;
-        for (size_t i = 0; i < count; ++i) {
-            if (!each(*this, array[i])) return false;
-        }
-        return true;
     }
 
     OutCursor out_;

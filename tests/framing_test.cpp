@@ -171,6 +171,14 @@ TEST(Frame, EncodingRefusesValuesThatDoNotFitThe16BitLength) {
     EXPECT_FALSE(bridging(255, size_t{255} * 255).has_value());
 }
 
+TEST(Frame, CountsTheValueCannotHoldAreRejectedBeforeAllocating) {
+    // One BSS announcing 65535 clients, in a value with one byte left for them.
+    const Bytes wire = hex("84 000a 01 02aabbccdd01 ffff 00");
+    fail_allocation(0);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), "");
+    EXPECT_EQ(allocations(), 2U) << "the record and the BSS array, not the client array";
+}
+
 // Independent of the library's own table: the 79 names callers expect.
 const std::vector<std::pair<uint8_t, const char *>> kNames = {
     {0x00, "TLV_TYPE_END_OF_MESSAGE"},
