@@ -32,6 +32,9 @@ struct Policy {
     const char *encode_oom = text::kOom;  // encoder, allocating the buffer
 };
 
+// The check most variable-length formats make: an empty value is reported and refused.
+inline constexpr Policy kNonEmpty{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+
 struct TlvFormat {
     size_t record_size;
     Policy policy;

@@ -24,7 +24,7 @@ struct ApCapability {
 
 struct RadioBasicCapabilities {
     using Record = tlv_ap_radio_basic_cap;
-    static constexpr Policy policy{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+    static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
         return w.u8(e.op_class) && w.u8(e.max_tx_power) && w.blob(e.non_op_ch_nr, e.channel);
@@ -70,7 +70,7 @@ struct VhtCapabilities {
 
 struct HeCapabilities {
     using Record = tlv_ap_he_cap;
-    static constexpr Policy policy{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+    static constexpr Policy policy = kNonEmpty;
 
     template <class W, class R>
     static bool walk(W &w, R &r) {

@@ -24,7 +24,7 @@ struct SupportedService {
 
 struct SearchedService {
     using Record = tlv_searched_service;
-    static constexpr Policy policy{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+    static constexpr Policy policy = kNonEmpty;
 
     template <class W, class R>
     static bool walk(W &w, R &r) {

@@ -6,8 +6,7 @@
 
 namespace corvex::policies {
 
-// An empty value is reported. No end check follows: bytes after the last field are ignored.
-inline constexpr Policy kNonEmpty{.rule = LengthRule::non_empty, .empty = text::kEmpty};
+// None of these values is checked for its end: bytes after the last field are ignored.
 
 struct SteeringPolicy {
     using Record = tlv_steering_policy;
