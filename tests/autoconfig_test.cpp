@@ -11,6 +11,7 @@
 #include "codec.h"
 #include "map2.h"
 #include "test_memory.h"
+#include "wire_vectors.h"
 
 namespace corvex::testing {
 namespace {
@@ -20,16 +21,7 @@ TEST(AutoconfigWire, DecodesAndEncodesBack) {
         "0d 0001 00", "0e 0001 00", "0e 0001 01", "0e 0001 02",           "0f 0001 00",
         "10 0001 00", "10 0001 02", "11 0000",    "11 0005 1041 0001 10",
     };
-    for (const char *text : vectors) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        EXPECT_EQ(stderr_of([&] {
-                      auto record = decode(wire);
-                      ASSERT_NE(record, nullptr);
-                      EXPECT_EQ(encode(record.get()), wire);
-                  }),
-                  "");
-    }
+    for (const char *text : vectors) expect_round_trip({text, text, nullptr});
 }
 
 TEST(AutoconfigWire, OneByteValuesOfAnyOtherLengthAreRejectedSilently) {

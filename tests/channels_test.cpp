@@ -8,15 +8,10 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "wire_vectors.h"
 
 namespace corvex::testing {
 namespace {
-
-struct RoundTrip {
-    const char *what;
-    const char *wire;
-    const char *reencoded;  // null: the same bytes come back
-};
 
 const RoundTrip kRoundTrips[] = {
     {"channel preference without operating classes", "8b 0007 02aabbccdd01 00", nullptr},
@@ -39,17 +34,7 @@ const RoundTrip kRoundTrips[] = {
 };
 
 TEST(ChannelsWire, DecodesAndEncodesBack) {
-    for (const auto &v : kRoundTrips) {
-        SCOPED_TRACE(v.what);
-        const Bytes wire = hex(v.wire);
-        ASSERT_EQ(wire.size(), 3U + ((wire[1] << 8) | wire[2])) << "the vector holds its value";
-        std::string diagnostics = stderr_of([&] {
-            auto record = decode(wire);
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ(encode(record.get()), hex(v.reencoded ? v.reencoded : v.wire));
-        });
-        EXPECT_EQ(diagnostics, "");
-    }
+    for (const auto &v : kRoundTrips) expect_round_trip(v);
 }
 
 const char *const kSilentRejections[] = {
@@ -73,12 +58,7 @@ const char *const kSilentRejections[] = {
 };
 
 TEST(ChannelsWire, MalformedValuesAreRejectedSilently) {
-    for (const char *text : kSilentRejections) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        ASSERT_EQ(wire.size(), 3U + ((wire[1] << 8) | wire[2])) << "the vector holds its value";
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), "");
-    }
+    for (const char *text : kSilentRejections) expect_silent_rejection(text);
 }
 
 TEST(ChannelsWire, EmptyListValuesAreReported) {

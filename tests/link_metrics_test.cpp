@@ -9,6 +9,7 @@
 #include "codec.h"
 #include "map2.h"
 #include "test_memory.h"
+#include "wire_vectors.h"
 
 namespace corvex::testing {
 namespace {
@@ -29,17 +30,7 @@ TEST(LinkMetricWire, DecodesAndEncodesBack) {
         "0a 0023 " + kAddresses + kRxFirst,
         "0a 003a " + kAddresses + kRxFirst + kRxSecond,
     };
-    for (const auto &text : vectors) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        ASSERT_EQ(wire.size(), 3U + ((wire[1] << 8) | wire[2])) << "the vector holds its value";
-        EXPECT_EQ(stderr_of([&] {
-                      auto record = decode(wire);
-                      ASSERT_NE(record, nullptr);
-                      EXPECT_EQ(encode(record.get()), wire);
-                  }),
-                  "");
-    }
+    for (const auto &text : vectors) expect_round_trip({text.c_str(), text.c_str(), nullptr});
 }
 
 // A wire TLV of the given declared length, its value bytes all set.

@@ -7,15 +7,10 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "wire_vectors.h"
 
 namespace corvex::testing {
 namespace {
-
-struct RoundTrip {
-    const char *what;
-    const char *wire;
-    const char *reencoded;  // null: the same bytes come back
-};
 
 const RoundTrip kRoundTrips[] = {
     {"end of message", "00 0000", nullptr},
@@ -38,16 +33,7 @@ const RoundTrip kRoundTrips[] = {
 };
 
 TEST(TopologyWire, DecodesAndEncodesBack) {
-    for (const auto &v : kRoundTrips) {
-        SCOPED_TRACE(v.what);
-        const Bytes wire = hex(v.wire);
-        std::string diagnostics = stderr_of([&] {
-            auto record = decode(wire);
-            ASSERT_NE(record, nullptr);
-            EXPECT_EQ(encode(record.get()), hex(v.reencoded ? v.reencoded : v.wire));
-        });
-        EXPECT_EQ(diagnostics, "");
-    }
+    for (const auto &v : kRoundTrips) expect_round_trip(v);
 }
 
 const char *const kSilentRejections[] = {
@@ -71,12 +57,7 @@ const char *const kSilentRejections[] = {
 };
 
 TEST(TopologyWire, MalformedValuesAreRejectedSilently) {
-    for (const char *text : kSilentRejections) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        ASSERT_EQ(wire.size(), 3U + ((wire[1] << 8) | wire[2])) << "the vector holds its value";
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), "");
-    }
+    for (const char *text : kSilentRejections) expect_silent_rejection(text);
 }
 
 TEST(TopologyFields, DeviceInformationUnionFollowsTheMediaType) {
