@@ -8,6 +8,7 @@
 #ifndef MAP2_H
 #define MAP2_H
 
+#include "corvex/cmdu.h"
 #include "corvex/common.h"
 #include "corvex/topology.h"
 
