@@ -11,6 +11,7 @@
 #include "corvex/autoconfig.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
+#include "corvex/cmdu.h"
 #include "corvex/common.h"
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
