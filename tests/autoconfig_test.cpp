@@ -171,10 +171,12 @@ TEST(AutoconfigFields, OutOfMemoryTexts) {
         fail_allocation(0);
         EXPECT_EQ(live_blocks(), before);
     }
+    const long before = live_blocks();
     fail_allocation(2);  // the WSC frame
     EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex("11 0002 abcd")), nullptr); }),
               "[map_get_tlv_cstruct:N]Insufficient memory!\n");
     fail_allocation(0);
+    EXPECT_EQ(live_blocks(), before);
 }
 
 }  // namespace

@@ -83,14 +83,8 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
             fail_allocation(site);
             const std::string said = stderr_of([&] { EXPECT_EQ(decode(s.wire), nullptr); });
             fail_allocation(0);
-            if (site == 1) {
-                EXPECT_EQ(said, std::string("[map_get_tlv_cstruct:N]") + format.policy->record_oom);
-            } else {
-                EXPECT_TRUE(said == "[map_get_tlv_cstruct:N]Insufficient memory!\n" ||
-                            said == "[map_get_tlv_cstruct:N]Insufficient memory !\n" ||
-                            said == "[map_get_tlv_cstruct:N]Insufficient memory\n")
-                    << said;
-            }
+            const char *expected = site == 1 ? format.policy->record_oom : format.policy->array_oom;
+            EXPECT_EQ(said, std::string("[map_get_tlv_cstruct:N]") + expected);
             EXPECT_EQ(live_blocks(), before);
         }
 

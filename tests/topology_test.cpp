@@ -45,6 +45,7 @@ const char *const kSilentRejections[] = {
     "03 0007 02aabbccdd01 01",                                      // interface missing
     "03 0017 02aabbccdd01 01 02aabbccdd10 0100 07 01020304050607",  // 802.11 with 7 bytes
     "03 001a 02aabbccdd01 01 02aabbccdd10 0201 0a 3c2eff000001 a5 80 2a 00",  // 1901 with 10
+    "03 0017 02aabbccdd01 01 02aabbccdd10 0202 07 01020304050607",            // 1902 is not 1901
     "03 0011 02aabbccdd01 01 02aabbccdd10 0000 01 00",  // other media with 1 byte
     "03 0019 02aabbccdd01 01 02aabbccdd10 0103 0a 3c2eff000001 a5 80 2a",  // cut short
     "04 0000",                                                             // no count
@@ -114,7 +115,8 @@ TEST(TopologyFields, EncoderRefusesMediaSizesThatDoNotFitTheMediaType) {
     };
     const Case cases[] = {{0x0100, 10, true}, {0x0107, 10, true},  {0x0108, 0, true},
                           {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
-                          {0x00FF, 0, true},  {0x0000, 7, false}};
+                          {0x0202, 7, false}, {0x0202, 0, true},   {0x00FF, 0, true},
+                          {0x0000, 7, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.media_type);
         tlv_device_info_interface iface{};

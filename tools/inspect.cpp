@@ -45,22 +45,59 @@ std::string verdict(uint8_t *tlv, size_t size) {
     return said;
 }
 
+// The TLVs of a message as the validation routines take them: one pointer per wire TLV,
+// End of message left out. Empty when there are more than a CMDU can list.
+std::vector<uint8_t *> tlv_pointers(Message &m) {
+    std::vector<uint8_t *> tlvs;
+    for (size_t at = 0; m.tlvs[at] != 0x00;
+         at += 3 + (size_t{m.tlvs[at + 1]} << 8 | m.tlvs[at + 2])) {
+        tlvs.push_back(&m.tlvs[at]);
+    }
+    return tlvs;
+}
+
+// Which Multi-AP profile the message satisfies, and for the WSC message which form it has.
+std::string profile_verdict(uint16_t type, std::vector<uint8_t *> &tlvs) {
+    if (!map_validate_type(type)) return "not a Multi-AP message type";
+    if (tlvs.size() > 255) return "too many TLVs to validate";
+    cmdu_stream stream{};
+    stream.message_type = type;
+    stream.nbr_tlv_streams = static_cast<uint8_t>(tlvs.size());
+    stream.tlv_stream_list = tlvs.data();
+    uint8_t profile = 0xFF;
+    uint8_t mode = 0xFF;
+    if (!map_get_profile_mode_cmdu_stream(&stream, &profile, &mode)) {
+        return "fits neither profile";
+    }
+    std::string said = "profile " + std::to_string(profile);
+    if (mode == 0) said += ", agent form";
+    if (mode == 1) said += ", controller form";
+    return said;
+}
+
 void print_message(Message &m) {
     const CmduFragment &h = m.header;
-    std::printf("packet %zu: %s > %s  type 0x%04x  mid %u  version %u%s", m.first_packet + 1,
-                mac_text(h.source).c_str(), mac_text(h.destination).c_str(), h.message_type,
-                h.message_id, h.message_version, h.relay ? "  relayed" : "");
+    const char *name = map_stringify_cmdu_type(h.message_type);
+    std::printf("packet %zu: %s > %s  %s 0x%04x  mid %u%s", m.first_packet + 1,
+                mac_text(h.source).c_str(), mac_text(h.destination).c_str(),
+                *name != '\0' ? name : "type", h.message_type, h.message_id,
+                h.relay ? "  relayed" : "");
     if (m.fragments > 1) std::printf("  %d fragments", m.fragments);
     std::printf("\n");
     if (h.fragment_id != 0) std::printf("  (earlier fragments missing)\n");
     if (!m.terminated) std::printf("  (no End of message TLV)\n");
 
-    size_t at = 0;
-    while (m.tlvs[at] != 0x00) {
-        const size_t size = 3 + (size_t{m.tlvs[at + 1]} << 8 | m.tlvs[at + 2]);
-        std::printf("  %-46s %5zu  %s\n", map_stringify_tlv_type(m.tlvs[at]), size - 3,
-                    verdict(&m.tlvs[at], size).c_str());
-        at += size;
+    std::vector<uint8_t *> tlvs = tlv_pointers(m);
+    // Diagnostics of the library go to standard error; flush first so the two streams
+    // stay in order when they share a terminal.
+    std::fflush(stdout);
+    const std::string profile = profile_verdict(h.message_type, tlvs);
+    std::printf("  %s\n", profile.c_str());
+    for (uint8_t *tlv : tlvs) {
+        const size_t size = 3 + (size_t{tlv[1]} << 8 | tlv[2]);
+        std::fflush(stdout);
+        const std::string said = verdict(tlv, size);
+        std::printf("  %-46s %5zu  %s\n", map_stringify_tlv_type(tlv[0]), size - 3, said.c_str());
     }
 }
 

@@ -3,7 +3,7 @@
 #ifndef CORVEX_AUTOCONFIG_H
 #define CORVEX_AUTOCONFIG_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -3,7 +3,7 @@
 #ifndef CORVEX_CAPABILITIES_H
 #define CORVEX_CAPABILITIES_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -3,7 +3,7 @@
 #ifndef CORVEX_CHANNELS_H
 #define CORVEX_CHANNELS_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

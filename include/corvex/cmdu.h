@@ -3,7 +3,7 @@
 #ifndef CORVEX_CMDU_H
 #define CORVEX_CMDU_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -3,7 +3,7 @@
 #ifndef CORVEX_INVENTORY_H
 #define CORVEX_INVENTORY_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

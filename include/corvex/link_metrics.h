@@ -3,7 +3,7 @@
 #ifndef CORVEX_LINK_METRICS_H
 #define CORVEX_LINK_METRICS_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

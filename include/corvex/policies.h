@@ -3,7 +3,7 @@
 #ifndef CORVEX_POLICIES_H
 #define CORVEX_POLICIES_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

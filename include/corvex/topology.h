@@ -3,7 +3,7 @@
 #ifndef CORVEX_TOPOLOGY_H
 #define CORVEX_TOPOLOGY_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

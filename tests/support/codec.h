@@ -27,6 +27,7 @@ inline Bytes hex(std::string_view text) {
     for (char c : text) {
         if (c != ' ') digits += c;
     }
+    if (digits.size() % 2 != 0) ADD_FAILURE() << "odd number of hex digits: " << text;
     for (size_t i = 0; i + 1 < digits.size(); i += 2) {
         out.push_back(static_cast<uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
     }
