@@ -35,7 +35,7 @@ ssid = b'home'
 operational_bss = tlv(0x83, bytes([1]) + RADIO + bytes([1]) + RADIO + bytes([len(ssid)]) + ssid)
 
 with open(os.path.join(HERE, 'topology_response.tlv'), 'wb') as f:
-    f.write(device_info + bridging + non1905 + neighbors + EOM)
+    f.write(device_info + bridging + non1905 + neighbors + services + operational_bss + EOM)
 
 
 def cmdu(mtype, mid, tlvs, fragment=0, last=True, relay=False):
