@@ -54,16 +54,24 @@ void detect_profile(benchmark::State &state) {
     }
 }
 
-// Includes the per-TLV trace lines, sent to /dev/null.
+// Includes the per-TLV trace lines, written to /dev/null while the benchmark runs.
 void build(benchmark::State &state) {
     std::vector<uint8_t> stream = sample_stream();
-    std::freopen("/dev/null", "w", stdout);
+    std::cout.flush();
+    std::fflush(stdout);
+    const int report = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
     for (auto _ : state) {
         cmdu_cstruct *cmdu =
             map_build_cmdu(CMDU_TYPE_TOPOLOGY_RESPONSE, 1, "eth0", nullptr, stream.data());
         benchmark::DoNotOptimize(cmdu);
         map_free_cmdu(cmdu);
     }
+    std::fflush(stdout);
+    dup2(report, STDOUT_FILENO);
+    close(report);
+    close(null);
 }
 
 BENCHMARK(validate);
