@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     const uint8_t whole = map_count_tlvs_safe(stream.data(), stream.size());
     std::vector<size_t> offsets;
+    offsets.reserve(whole);
     size_t at = 0;
     for (uint8_t i = 0; i < whole; ++i) {
         offsets.push_back(at);
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     stream.resize(at);
     stream.insert(stream.end(), {0x00, 0x00, 0x00});
     std::vector<uint8_t *> tlvs;
+    tlvs.reserve(offsets.size());
     for (size_t offset : offsets) tlvs.push_back(&stream[offset]);
 
     cmdu_stream listed{};

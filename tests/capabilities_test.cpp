@@ -40,9 +40,10 @@ TEST(CapabilitiesWire, EmptyValuesAreRejectedAndTheVariableOnesSaySo) {
         {"a1 0000", ""}, {"85 0000", "[map_get_tlv_cstruct:N]Empty tlv\n"}, {"86 0000", ""},
         {"87 0000", ""}, {"88 0000", "[map_get_tlv_cstruct:N]Empty tlv\n"},
     };
-    for (const auto &[wire, said] : cases) {
-        SCOPED_TRACE(wire);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(wire)), nullptr); }), said);
+    for (const auto &[text, said] : cases) {
+        SCOPED_TRACE(text);
+        const Bytes wire = hex(text);
+        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), said);
     }
 }
 

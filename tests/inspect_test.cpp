@@ -47,15 +47,15 @@ TEST(Capture, ReadsRecordsInEitherByteOrder) {
 }
 
 TEST(Capture, RefusesWhatItCannotRead) {
-    const char *const files[] = {
+    const std::string files[] = {
         "d4c3b2a1 0200",                                                    // short header
         "0a0d0d0a 00000000 00000000 00000000 00000000 00000000",            // pcapng
         "d4c3b2a1 0200 0400 00000000 00000000 ffff0000 69000000",           // not Ethernet
         "d4c3b2a1 0200 0400 00000000 00000000 ffff0000 01000000 01000000",  // cut record
-        "d4c3b2a1 0200 0400 00000000 00000000 ffff0000 01000000"
-        "01000000 02000000 04000000 04000000 aabbcc",  // record past the end
+        std::string("d4c3b2a1 0200 0400 00000000 00000000 ffff0000 01000000") +
+            "01000000 02000000 04000000 04000000 aabbcc",  // record past the end
     };
-    for (const char *text : files) {
+    for (const std::string &text : files) {
         std::string error;
         EXPECT_TRUE(read_pcap(hex(text), error).empty());
         EXPECT_NE(error, "") << text;

@@ -47,9 +47,10 @@ TEST(InventoryWire, EmptyValuesAreRejectedAndOnlySearchedServicesSaySo) {
         {"82 0000", ""}, {"83 0000", ""},
         {"84 0000", ""},
     };
-    for (const auto &[wire, said] : cases) {
-        SCOPED_TRACE(wire);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(wire)), nullptr); }), said);
+    for (const auto &[text, said] : cases) {
+        SCOPED_TRACE(text);
+        const Bytes wire = hex(text);
+        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), said);
     }
 }
 

@@ -28,11 +28,15 @@ struct Sample {
 Sample sample(const FormatCase &format, std::mt19937 &rng) {
     for (int attempt = 0; attempt < 200; ++attempt) {
         Owned<uint8_t> record(format.generate(rng));
-        auto wire = encode(record.get());
-        if (!wire.has_value()) continue;
-        auto copy = exact_copy(*wire);
-        Owned<uint8_t> back(map_get_tlv_cstruct(copy.get()));
-        if (back != nullptr) return {std::move(record), std::move(*wire)};
+        // Records the format refuses or cannot take back are skipped; so is what the
+        // library says about them.
+        std::optional<Bytes> wire;
+        bool decodes = false;
+        stderr_of([&] {
+            wire = encode(record.get());
+            decodes = wire.has_value() && decode(*wire) != nullptr;
+        });
+        if (decodes) return {std::move(record), std::move(*wire)};
     }
     ADD_FAILURE() << format.name << ": no generated record survives a round trip";
     return {};
