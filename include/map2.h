@@ -16,7 +16,9 @@
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
 #include "corvex/policies.h"
+#include "corvex/profile2.h"
 #include "corvex/topology.h"
+#include "corvex/tunneling.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -15,7 +15,9 @@
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
+#include "tlvs/profile2.h"
 #include "tlvs/topology.h"
+#include "tlvs/tunneling.h"
 
 namespace corvex {
 namespace {
@@ -94,16 +96,16 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_CAC_COMPLETION_REPORT, nullptr);
     TLV(MAP_TLV_CAC_STATUS_REPORT, nullptr);
     TLV(MAP_TLV_CAC_CAPABILITY, nullptr);
-    TLV(MAP_TLV_MULTIAP_PROFILE, nullptr);
-    TLV(MAP_TLV_PROFILE2_AP_CAPABILITY, nullptr);
-    TLV(MAP_TLV_DEFAULT_8021Q_SETTINGS, nullptr);
-    TLV(MAP_TLV_TRAFFIC_SEPARATION_POLICY, nullptr);
-    TLV(MAP_TLV_PROFILE2_ERR_CODE, nullptr);
-    TLV(MAP_TLV_AP_RADIO_ADV_CAPABILITY, nullptr);
-    TLV(MAP_TLV_ASSOCIATION_STATUS_NOTIF, nullptr);
-    TLV(MAP_TLV_SOURCE_INFO, nullptr);
-    TLV(MAP_TLV_TUNNELED_MSG_TYPE, nullptr);
-    TLV(MAP_TLV_TUNNELED, nullptr);
+    TLV(MAP_TLV_MULTIAP_PROFILE, &profile2::kMultiApProfile);
+    TLV(MAP_TLV_PROFILE2_AP_CAPABILITY, &profile2::kProfile2ApCapability);
+    TLV(MAP_TLV_DEFAULT_8021Q_SETTINGS, &profile2::kDefault8021QSettings);
+    TLV(MAP_TLV_TRAFFIC_SEPARATION_POLICY, &profile2::kTrafficSeparationPolicy);
+    TLV(MAP_TLV_PROFILE2_ERR_CODE, &profile2::kProfile2ErrorCode);
+    TLV(MAP_TLV_AP_RADIO_ADV_CAPABILITY, &profile2::kRadioAdvancedCapabilities);
+    TLV(MAP_TLV_ASSOCIATION_STATUS_NOTIF, &tunneling::kAssociationStatusNotification);
+    TLV(MAP_TLV_SOURCE_INFO, &tunneling::kSourceInfo);
+    TLV(MAP_TLV_TUNNELED_MSG_TYPE, &tunneling::kTunneledMessageType);
+    TLV(MAP_TLV_TUNNELED, &tunneling::kTunneled);
     TLV(MAP_TLV_PROFILE2_STEERING_REQ, nullptr);
     TLV(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY, nullptr);
     TLV(MAP_TLV_METRIC_COLLECTION_INTERVAL, nullptr);

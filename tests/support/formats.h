@@ -17,7 +17,9 @@
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
+#include "tlvs/profile2.h"
 #include "tlvs/topology.h"
+#include "tlvs/tunneling.h"
 
 namespace corvex::testing {
 
@@ -81,6 +83,17 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
         CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
         CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_MULTIAP_PROFILE, profile2::MultiApProfile),
+        CORVEX_FORMAT_CASE(MAP_TLV_PROFILE2_AP_CAPABILITY, profile2::Profile2ApCapability),
+        CORVEX_FORMAT_CASE(MAP_TLV_DEFAULT_8021Q_SETTINGS, profile2::Default8021QSettings),
+        CORVEX_FORMAT_CASE(MAP_TLV_TRAFFIC_SEPARATION_POLICY, profile2::TrafficSeparationPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_PROFILE2_ERR_CODE, profile2::Profile2ErrorCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_RADIO_ADV_CAPABILITY, profile2::RadioAdvancedCapabilities),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATION_STATUS_NOTIF,
+                           tunneling::AssociationStatusNotification),
+        CORVEX_FORMAT_CASE(MAP_TLV_SOURCE_INFO, tunneling::SourceInfo),
+        CORVEX_FORMAT_CASE(MAP_TLV_TUNNELED_MSG_TYPE, tunneling::TunneledMessageType),
+        CORVEX_FORMAT_CASE(MAP_TLV_TUNNELED, tunneling::Tunneled),
     };
     return cases;
 }

@@ -1,0 +1,63 @@
+// Association status and tunnelling TLVs: whether an agent's BSSs take new associations,
+// and the three TLVs that carry a frame received from a station on to the controller.
+#pragma once
+
+#include "map2.h"
+#include "tlv_format.h"
+
+namespace corvex::tunneling {
+
+// Bytes after the last announced BSS are ignored.
+struct AssociationStatusNotification {
+    using Record = tlv_assoc_status_notif;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto bss = [](auto &w, auto &e) {
+        return w.bytes(e.bssid) && w.u8(e.association_allowance);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.nbr_bssid, r.data, bss);
+    }
+};
+
+struct SourceInfo {
+    using Record = tlv_source_info;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.bytes(r.mac);
+    }
+};
+
+struct TunneledMessageType {
+    using Record = tlv_tunnel_msg_type;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 1};
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.u8(r.tunnel_protocol_type);
+    }
+};
+
+// The frame body is the whole value, and its length is the record's own tlv_len: the
+// decoder sets it from the declared length, the encoder sends that many bytes. So two of
+// these records are equal only when their tlv_len agree as well.
+struct Tunneled {
+    using Record = tlv_tunneled;
+    static constexpr Policy policy = kNonEmpty;
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.rest_bytes(r.tlv_len, r.frame_body);
+    }
+};
+
+extern const TlvFormat kAssociationStatusNotification;
+extern const TlvFormat kSourceInfo;
+extern const TlvFormat kTunneledMessageType;
+extern const TlvFormat kTunneled;
+
+}  // namespace corvex::tunneling
