@@ -9,12 +9,14 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/beacon.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
 #include "corvex/common.h"
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
 #include "corvex/policies.h"
+#include "corvex/steering.h"
 #include "corvex/topology.h"
 
 #ifdef __cplusplus

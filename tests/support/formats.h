@@ -12,11 +12,13 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
+#include "tlvs/steering.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -81,6 +83,14 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
         CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
         CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_BEACON_METRICS_QUERY, beacon::BeaconMetricsQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_BEACON_METRICS_RESPONSE, beacon::BeaconMetricsResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_REQUEST, steering::SteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_BTM_REPORT, steering::SteeringBtmReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST,
+                           steering::ClientAssociationControl),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_REQUEST, steering::BackhaulSteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_RESPONSE, steering::BackhaulSteeringResponse),
     };
     return cases;
 }
