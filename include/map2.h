@@ -9,6 +9,7 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/beacon.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
 #include "corvex/cmdu.h"
@@ -17,6 +18,7 @@
 #include "corvex/link_metrics.h"
 #include "corvex/policies.h"
 #include "corvex/profile2.h"
+#include "corvex/steering.h"
 #include "corvex/topology.h"
 #include "corvex/tunneling.h"
 

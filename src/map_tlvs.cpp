@@ -10,12 +10,14 @@
 #include "report.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
+#include "tlvs/steering.h"
 #include "tlvs/topology.h"
 #include "tlvs/tunneling.h"
 
@@ -75,13 +77,13 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, nullptr);
     TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY, nullptr);
     TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE, nullptr);
-    TLV(MAP_TLV_BEACON_METRICS_QUERY, nullptr);
-    TLV(MAP_TLV_BEACON_METRICS_RESPONSE, nullptr);
-    TLV(MAP_TLV_STEERING_REQUEST, nullptr);
-    TLV(MAP_TLV_STEERING_BTM_REPORT, nullptr);
-    TLV(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST, nullptr);
-    TLV(MAP_TLV_BACKHAUL_STEERING_REQUEST, nullptr);
-    TLV(MAP_TLV_BACKHAUL_STEERING_RESPONSE, nullptr);
+    TLV(MAP_TLV_BEACON_METRICS_QUERY, &beacon::kBeaconMetricsQuery);
+    TLV(MAP_TLV_BEACON_METRICS_RESPONSE, &beacon::kBeaconMetricsResponse);
+    TLV(MAP_TLV_STEERING_REQUEST, &steering::kSteeringRequest);
+    TLV(MAP_TLV_STEERING_BTM_REPORT, &steering::kSteeringBtmReport);
+    TLV(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST, &steering::kClientAssociationControl);
+    TLV(MAP_TLV_BACKHAUL_STEERING_REQUEST, &steering::kBackhaulSteeringRequest);
+    TLV(MAP_TLV_BACKHAUL_STEERING_RESPONSE, &steering::kBackhaulSteeringResponse);
     TLV(MAP_TLV_HIGHER_LAYER_DATA, nullptr);
     TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
     TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, nullptr);

@@ -113,6 +113,10 @@ class Sizer {
     bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
         return (count == 0 || data != nullptr) && add(count);
     }
+    template <class N>
+    bool blob_sized_by(N length, size_t overhead, const uint8_t *data, const char * = nullptr) {
+        return length >= overhead && rest_bytes(size_t{length} - overhead, data);
+    }
     bool end() { return true; }
 
   private:
@@ -203,6 +207,12 @@ class Reader {
         count = static_cast<N>(in_.remaining());
         return fill_bytes(count, data, oom);
     }
+    // A byte run whose size an earlier field gave. That field also counts the `overhead`
+    // bytes that stand between it and the run, so a size below them cannot be right.
+    template <class N>
+    bool blob_sized_by(N length, size_t overhead, uint8_t *&data, const char *oom = nullptr) {
+        return length >= overhead && fill_bytes(size_t{length} - overhead, data, oom);
+    }
     bool end() { return in_.at_end(); }
 
   private:
@@ -282,6 +292,10 @@ class Writer {
     bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
         return count == 0 || (data != nullptr && out_.put(data, count));
     }
+    template <class N>
+    bool blob_sized_by(N length, size_t overhead, const uint8_t *data, const char * = nullptr) {
+        return length >= overhead && rest_bytes(size_t{length} - overhead, data);
+    }
     bool end() { return true; }
 
   private:
@@ -347,6 +361,10 @@ class Releaser {
     bool rest_bytes(N count, uint8_t *data, const char * = nullptr) {
         if (count != 0 && data != nullptr) mem::release(data);
         return true;
+    }
+    template <class N>
+    bool blob_sized_by(N length, size_t overhead, uint8_t *data, const char * = nullptr) {
+        return length < overhead || rest_bytes(size_t{length} - overhead, data);
     }
     bool end() { return true; }
 };

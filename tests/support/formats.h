@@ -12,12 +12,14 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
+#include "tlvs/steering.h"
 #include "tlvs/topology.h"
 #include "tlvs/tunneling.h"
 
@@ -94,6 +96,14 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_SOURCE_INFO, tunneling::SourceInfo),
         CORVEX_FORMAT_CASE(MAP_TLV_TUNNELED_MSG_TYPE, tunneling::TunneledMessageType),
         CORVEX_FORMAT_CASE(MAP_TLV_TUNNELED, tunneling::Tunneled),
+        CORVEX_FORMAT_CASE(MAP_TLV_BEACON_METRICS_QUERY, beacon::BeaconMetricsQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_BEACON_METRICS_RESPONSE, beacon::BeaconMetricsResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_REQUEST, steering::SteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_STEERING_BTM_REPORT, steering::SteeringBtmReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST,
+                           steering::ClientAssociationControl),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_REQUEST, steering::BackhaulSteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_RESPONSE, steering::BackhaulSteeringResponse),
     };
     return cases;
 }

@@ -2,6 +2,7 @@
 // ties, so that every format's own description yields its test records.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -61,13 +62,19 @@ class Generator {
     template <class N>
     bool blob(N &count, uint8_t *&data, const char * = nullptr) {
         count = pick_count<N>();
-        data = count == 0 ? nullptr : static_cast<uint8_t *>(mem::alloc_zeroed(count, 1));
-        for (size_t i = 0; i < count; ++i) u8(data[i]);
-        return true;
+        return random_bytes(count, data);
     }
     template <class N>
     bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
         return blob(count, data, oom);
+    }
+    // The size field was given a value of its own before; it is made to agree with the run.
+    template <class N>
+    bool blob_sized_by(N &length, size_t overhead, uint8_t *&data, const char * = nullptr) {
+        const size_t run =
+            std::min<size_t>(pick_count<N>(), std::numeric_limits<N>::max() - overhead);
+        length = static_cast<N>(run + overhead);
+        return random_bytes(run, data);
     }
     bool end() { return true; }
 
@@ -75,6 +82,11 @@ class Generator {
     template <class T>
     static bool set(T &field, unsigned value) {
         field = static_cast<T>(value);
+        return true;
+    }
+    bool random_bytes(size_t count, uint8_t *&data) {
+        data = count == 0 ? nullptr : static_cast<uint8_t *>(mem::alloc_zeroed(count, 1));
+        for (size_t i = 0; i < count; ++i) u8(data[i]);
         return true;
     }
     unsigned below(unsigned bound) { return static_cast<unsigned>(rng_() % bound); }
