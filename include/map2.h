@@ -9,12 +9,15 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/backhaul.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
 #include "corvex/common.h"
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
 #include "corvex/policies.h"
+#include "corvex/profile2_metrics.h"
+#include "corvex/profile2_steering.h"
 #include "corvex/topology.h"
 
 #ifdef __cplusplus

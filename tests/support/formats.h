@@ -12,11 +12,14 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/backhaul.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
+#include "tlvs/profile2_metrics.h"
+#include "tlvs/profile2_steering.h"
 #include "tlvs/topology.h"
 
 namespace corvex::testing {
@@ -81,6 +84,20 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
         CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
         CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_PROFILE2_STEERING_REQ, profile2_steering::SteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY,
+                           profile2_steering::UnsuccessfulAssociationPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_STATUS_CODE, profile2_steering::StatusCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_REASON_CODE, profile2_steering::ReasonCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_METRIC_COLLECTION_INTERVAL,
+                           profile2_metrics::MetricCollectionInterval),
+        CORVEX_FORMAT_CASE(MAP_TLV_RADIO_METRICS, profile2_metrics::RadioMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_EXTENDED_METRICS, profile2_metrics::ApExtendedMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS,
+                           profile2_metrics::StaExtendedLinkMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY,
+                           backhaul::BackhaulStaRadioCapability),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_BSS_CONFIG, backhaul::BackhaulBssConfig),
     };
     return cases;
 }
