@@ -9,6 +9,7 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/backhaul.h"
 #include "corvex/beacon.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
@@ -18,6 +19,8 @@
 #include "corvex/link_metrics.h"
 #include "corvex/policies.h"
 #include "corvex/profile2.h"
+#include "corvex/profile2_metrics.h"
+#include "corvex/profile2_steering.h"
 #include "corvex/steering.h"
 #include "corvex/topology.h"
 #include "corvex/tunneling.h"

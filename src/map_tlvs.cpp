@@ -10,6 +10,7 @@
 #include "report.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/backhaul.h"
 #include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
@@ -17,6 +18,8 @@
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
+#include "tlvs/profile2_metrics.h"
+#include "tlvs/profile2_steering.h"
 #include "tlvs/steering.h"
 #include "tlvs/topology.h"
 #include "tlvs/tunneling.h"
@@ -108,16 +111,16 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_SOURCE_INFO, &tunneling::kSourceInfo);
     TLV(MAP_TLV_TUNNELED_MSG_TYPE, &tunneling::kTunneledMessageType);
     TLV(MAP_TLV_TUNNELED, &tunneling::kTunneled);
-    TLV(MAP_TLV_PROFILE2_STEERING_REQ, nullptr);
-    TLV(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY, nullptr);
-    TLV(MAP_TLV_METRIC_COLLECTION_INTERVAL, nullptr);
-    TLV(MAP_TLV_RADIO_METRICS, nullptr);
-    TLV(MAP_TLV_AP_EXTENDED_METRICS, nullptr);
-    TLV(MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS, nullptr);
-    TLV(MAP_TLV_STATUS_CODE, nullptr);
-    TLV(MAP_TLV_REASON_CODE, nullptr);
-    TLV(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, nullptr);
-    TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, nullptr);
+    TLV(MAP_TLV_PROFILE2_STEERING_REQ, &profile2_steering::kSteeringRequest);
+    TLV(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY, &profile2_steering::kUnsuccessfulAssociationPolicy);
+    TLV(MAP_TLV_METRIC_COLLECTION_INTERVAL, &profile2_metrics::kMetricCollectionInterval);
+    TLV(MAP_TLV_RADIO_METRICS, &profile2_metrics::kRadioMetrics);
+    TLV(MAP_TLV_AP_EXTENDED_METRICS, &profile2_metrics::kApExtendedMetrics);
+    TLV(MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS, &profile2_metrics::kStaExtendedLinkMetrics);
+    TLV(MAP_TLV_STATUS_CODE, &profile2_steering::kStatusCode);
+    TLV(MAP_TLV_REASON_CODE, &profile2_steering::kReasonCode);
+    TLV(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, &backhaul::kBackhaulStaRadioCapability);
+    TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, &backhaul::kBackhaulBssConfig);
 #undef TLV
     return t;
 }();

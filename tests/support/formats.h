@@ -12,6 +12,7 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/backhaul.h"
 #include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
@@ -19,6 +20,8 @@
 #include "tlvs/link_metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
+#include "tlvs/profile2_metrics.h"
+#include "tlvs/profile2_steering.h"
 #include "tlvs/steering.h"
 #include "tlvs/topology.h"
 #include "tlvs/tunneling.h"
@@ -104,6 +107,20 @@ inline const std::vector<FormatCase> &implemented_formats() {
                            steering::ClientAssociationControl),
         CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_REQUEST, steering::BackhaulSteeringRequest),
         CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STEERING_RESPONSE, steering::BackhaulSteeringResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_PROFILE2_STEERING_REQ, profile2_steering::SteeringRequest),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY,
+                           profile2_steering::UnsuccessfulAssociationPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_STATUS_CODE, profile2_steering::StatusCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_REASON_CODE, profile2_steering::ReasonCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_METRIC_COLLECTION_INTERVAL,
+                           profile2_metrics::MetricCollectionInterval),
+        CORVEX_FORMAT_CASE(MAP_TLV_RADIO_METRICS, profile2_metrics::RadioMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_EXTENDED_METRICS, profile2_metrics::ApExtendedMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS,
+                           profile2_metrics::StaExtendedLinkMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY,
+                           backhaul::BackhaulStaRadioCapability),
+        CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_BSS_CONFIG, backhaul::BackhaulBssConfig),
     };
     return cases;
 }
