@@ -3,7 +3,7 @@
 #ifndef CORVEX_BACKHAUL_H
 #define CORVEX_BACKHAUL_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

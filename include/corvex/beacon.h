@@ -3,7 +3,7 @@
 #ifndef CORVEX_BEACON_H
 #define CORVEX_BEACON_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

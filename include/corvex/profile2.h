@@ -4,7 +4,7 @@
 #ifndef CORVEX_PROFILE2_H
 #define CORVEX_PROFILE2_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -3,7 +3,7 @@
 #ifndef CORVEX_PROFILE2_STEERING_H
 #define CORVEX_PROFILE2_STEERING_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {

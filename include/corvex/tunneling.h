@@ -3,7 +3,7 @@
 #ifndef CORVEX_TUNNELING_H
 #define CORVEX_TUNNELING_H
 
-#include "corvex/common.h"
+#include "common.h"
 
 #ifdef __cplusplus
 extern "C" {
