@@ -85,6 +85,8 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
             fail_allocation(0);
             if (site == 1) {
                 EXPECT_EQ(said, std::string("[map_get_tlv_cstruct:N]") + format.policy->record_oom);
+            } else if (format.policy->array_oom == nullptr) {
+                EXPECT_EQ(said, "") << "the format names no text for its arrays";
             } else {
                 EXPECT_TRUE(said == "[map_get_tlv_cstruct:N]Insufficient memory!\n" ||
                             said == "[map_get_tlv_cstruct:N]Insufficient memory !\n" ||
