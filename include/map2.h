@@ -11,9 +11,12 @@
 #include "corvex/autoconfig.h"
 #include "corvex/capabilities.h"
 #include "corvex/channels.h"
+#include "corvex/clients.h"
 #include "corvex/common.h"
+#include "corvex/higher_layer.h"
 #include "corvex/inventory.h"
 #include "corvex/link_metrics.h"
+#include "corvex/metrics.h"
 #include "corvex/policies.h"
 #include "corvex/topology.h"
 

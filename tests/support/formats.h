@@ -14,8 +14,11 @@
 #include "tlvs/autoconfig.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
+#include "tlvs/clients.h"
+#include "tlvs/higher_layer.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
+#include "tlvs/metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/topology.h"
 
@@ -81,6 +84,21 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
         CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
         CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_INFO, clients::ClientInfo),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_CAPABILITY_REPORT, clients::ClientCapabilityReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_ASSOCIATION_EVENT, clients::ClientAssociationEvent),
+        CORVEX_FORMAT_CASE(MAP_TLV_STA_MAC_ADDRESS, clients::StaMacAddress),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_METRIC_QUERY, metrics::ApMetricQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_METRICS, metrics::ApMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, metrics::AssociatedStaLinkMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY,
+                           metrics::UnassociatedStaLinkMetricsQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE,
+                           metrics::UnassociatedStaLinkMetricsResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS,
+                           metrics::AssociatedStaTrafficStats),
+        CORVEX_FORMAT_CASE(MAP_TLV_HIGHER_LAYER_DATA, higher_layer::HigherLayerData),
+        CORVEX_FORMAT_CASE(MAP_TLV_ERROR_CODE, higher_layer::ErrorCode),
     };
     return cases;
 }
