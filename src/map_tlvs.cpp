@@ -14,8 +14,11 @@
 #include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
+#include "tlvs/clients.h"
+#include "tlvs/higher_layer.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
+#include "tlvs/metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
 #include "tlvs/profile2_metrics.h"
@@ -38,10 +41,8 @@ struct TlvType {
 // Every supported type, by code. The name is spelled once, as the constant of map2.h.
 constexpr std::array<TlvType, 256> kTlvTypes = [] {
     std::array<TlvType, 256> t{};
-#define TLV(code, format) \
-    t[code] = TlvType {   \
-#code, format     \
-    }
+// clang-format off
+#define TLV(code, format) t[code] = TlvType{#code, format}
     TLV(TLV_TYPE_END_OF_MESSAGE, &topology::kEndOfMessage);
     TLV(TLV_TYPE_AL_MAC_ADDRESS_TYPE, &topology::kAlMac);
     TLV(TLV_TYPE_DEVICE_INFORMATION_TYPE, &topology::kDeviceInfo);
@@ -71,15 +72,15 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, &channels::kTransmitPowerLimit);
     TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, &channels::kChannelSelectionResponse);
     TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, &channels::kOperatingChannelReport);
-    TLV(MAP_TLV_CLIENT_INFO, nullptr);
-    TLV(MAP_TLV_CLIENT_CAPABILITY_REPORT, nullptr);
-    TLV(MAP_TLV_CLIENT_ASSOCIATION_EVENT, nullptr);
-    TLV(MAP_TLV_AP_METRIC_QUERY, nullptr);
-    TLV(MAP_TLV_AP_METRICS, nullptr);
-    TLV(MAP_TLV_STA_MAC_ADDRESS, nullptr);
-    TLV(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, nullptr);
-    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY, nullptr);
-    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE, nullptr);
+    TLV(MAP_TLV_CLIENT_INFO, &clients::kClientInfo);
+    TLV(MAP_TLV_CLIENT_CAPABILITY_REPORT, &clients::kClientCapabilityReport);
+    TLV(MAP_TLV_CLIENT_ASSOCIATION_EVENT, &clients::kClientAssociationEvent);
+    TLV(MAP_TLV_AP_METRIC_QUERY, &metrics::kApMetricQuery);
+    TLV(MAP_TLV_AP_METRICS, &metrics::kApMetrics);
+    TLV(MAP_TLV_STA_MAC_ADDRESS, &clients::kStaMacAddress);
+    TLV(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, &metrics::kAssociatedStaLinkMetrics);
+    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY, &metrics::kUnassociatedStaLinkMetricsQuery);
+    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE, &metrics::kUnassociatedStaLinkMetricsResponse);
     TLV(MAP_TLV_BEACON_METRICS_QUERY, &beacon::kBeaconMetricsQuery);
     TLV(MAP_TLV_BEACON_METRICS_RESPONSE, &beacon::kBeaconMetricsResponse);
     TLV(MAP_TLV_STEERING_REQUEST, &steering::kSteeringRequest);
@@ -87,10 +88,10 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST, &steering::kClientAssociationControl);
     TLV(MAP_TLV_BACKHAUL_STEERING_REQUEST, &steering::kBackhaulSteeringRequest);
     TLV(MAP_TLV_BACKHAUL_STEERING_RESPONSE, &steering::kBackhaulSteeringResponse);
-    TLV(MAP_TLV_HIGHER_LAYER_DATA, nullptr);
+    TLV(MAP_TLV_HIGHER_LAYER_DATA, &higher_layer::kHigherLayerData);
     TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
-    TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, nullptr);
-    TLV(MAP_TLV_ERROR_CODE, nullptr);
+    TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, &metrics::kAssociatedStaTrafficStats);
+    TLV(MAP_TLV_ERROR_CODE, &higher_layer::kErrorCode);
     TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, nullptr);
     TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, nullptr);
     TLV(MAP_TLV_CHANNEL_SCAN_REQ, nullptr);
@@ -122,6 +123,7 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, &backhaul::kBackhaulStaRadioCapability);
     TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, &backhaul::kBackhaulBssConfig);
 #undef TLV
+    // clang-format on
     return t;
 }();
 

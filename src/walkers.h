@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -57,6 +58,11 @@ constexpr Bits<T> flag_if_one(T &field, uint8_t shift) {
 template <class T>
 constexpr Bits<T> bits_decoded_only(T &field, uint8_t shift, uint8_t width) {
     return {field, shift, width, BitRule::decoded_only};
+}
+
+// The bytes of a zero-ended text before its zero.
+inline size_t text_length(const uint8_t *text) {
+    return std::strlen(reinterpret_cast<const char *>(text));
 }
 
 // Walks the elements of a list with the walker that walks the list. A count without its
@@ -118,6 +124,15 @@ class Sizer {
         return length >= overhead && rest_bytes(size_t{length} - overhead, data);
     }
     bool end() { return true; }
+
+    // Runs that carry their own length and zero-ended texts.
+    bool self_sized(const uint8_t *run, const char * = nullptr) {
+        return run != nullptr && add(run[0]);
+    }
+    template <class N>
+    bool rest_text(N, const uint8_t *text, const char * = nullptr) {
+        return text != nullptr && add(text_length(text));
+    }
 
   private:
     bool add(size_t n) {
@@ -215,6 +230,30 @@ class Reader {
     }
     bool end() { return in_.at_end(); }
 
+    // Runs that carry their own length and zero-ended texts.
+    //
+    // A heap byte run whose first byte is its own length, that byte included; the record
+    // keeps no other count. A run of no bytes, also one whose length byte is missing at the
+    // end of the value, is kept as one byte holding 0, so its length can always be read.
+    bool self_sized(uint8_t *&run, const char *oom = nullptr) {
+        run = nullptr;
+        uint8_t length = 0;
+        InCursor ahead = in_;
+        static_cast<void>(ahead.get(length));        // an absent length byte leaves 0
+        if (length > in_.remaining()) return false;  // before allocating for it
+        run = static_cast<uint8_t *>(allocate(length == 0 ? 1 : length, 1, oom));
+        return run != nullptr && in_.get(run, length);
+    }
+    // The rest of the value as a text: every remaining byte, then a zero, so that a text
+    // comes back whole. `held` is the record's say in whether it owns the buffer (see the
+    // Releaser); a received record's is already set.
+    template <class N>
+    bool rest_text(N &, uint8_t *&text, const char *oom = nullptr) {
+        const size_t length = in_.remaining();
+        text = static_cast<uint8_t *>(allocate(length + 1, 1, oom));
+        return text != nullptr && in_.get(text, length);
+    }
+
   private:
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);
@@ -298,6 +337,16 @@ class Writer {
     }
     bool end() { return true; }
 
+    // Runs that carry their own length and zero-ended texts: a text is sent up to its
+    // first zero, without it.
+    bool self_sized(const uint8_t *run, const char * = nullptr) {
+        return run != nullptr && out_.put(run, run[0]);
+    }
+    template <class N>
+    bool rest_text(N, const uint8_t *text, const char * = nullptr) {
+        return text != nullptr && out_.put(text, text_length(text));
+    }
+
   private:
     template <class T>
     static unsigned placed(Bits<T> f) {
@@ -367,6 +416,18 @@ class Releaser {
         return length < overhead || rest_bytes(size_t{length} - overhead, data);
     }
     bool end() { return true; }
+
+    // Runs that carry their own length and zero-ended texts. A text whose `held` is 0 is
+    // not the record's to free: a record built by hand may point at storage of its own.
+    bool self_sized(uint8_t *run, const char * = nullptr) {
+        mem::release(run);
+        return true;
+    }
+    template <class N>
+    bool rest_text(N held, uint8_t *text, const char * = nullptr) {
+        if (held != 0) mem::release(text);
+        return true;
+    }
 };
 
 }  // namespace corvex

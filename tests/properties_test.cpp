@@ -87,8 +87,10 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
             fail_allocation(site);
             const std::string said = stderr_of([&] { EXPECT_EQ(decode(s.wire), nullptr); });
             fail_allocation(0);
+            // A format may name no text for its arrays: that allocation fails silently.
             const char *expected = site == 1 ? format.policy->record_oom : format.policy->array_oom;
-            EXPECT_EQ(said, std::string("[map_get_tlv_cstruct:N]") + expected);
+            EXPECT_EQ(said,
+                      expected == nullptr ? "" : "[map_get_tlv_cstruct:N]" + std::string(expected));
             EXPECT_EQ(live_blocks(), before);
         }
 

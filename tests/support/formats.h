@@ -16,8 +16,11 @@
 #include "tlvs/beacon.h"
 #include "tlvs/capabilities.h"
 #include "tlvs/channels.h"
+#include "tlvs/clients.h"
+#include "tlvs/higher_layer.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
+#include "tlvs/metrics.h"
 #include "tlvs/policies.h"
 #include "tlvs/profile2.h"
 #include "tlvs/profile2_metrics.h"
@@ -121,6 +124,21 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY,
                            backhaul::BackhaulStaRadioCapability),
         CORVEX_FORMAT_CASE(MAP_TLV_BACKHAUL_BSS_CONFIG, backhaul::BackhaulBssConfig),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_INFO, clients::ClientInfo),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_CAPABILITY_REPORT, clients::ClientCapabilityReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CLIENT_ASSOCIATION_EVENT, clients::ClientAssociationEvent),
+        CORVEX_FORMAT_CASE(MAP_TLV_STA_MAC_ADDRESS, clients::StaMacAddress),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_METRIC_QUERY, metrics::ApMetricQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_AP_METRICS, metrics::ApMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, metrics::AssociatedStaLinkMetrics),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY,
+                           metrics::UnassociatedStaLinkMetricsQuery),
+        CORVEX_FORMAT_CASE(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE,
+                           metrics::UnassociatedStaLinkMetricsResponse),
+        CORVEX_FORMAT_CASE(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS,
+                           metrics::AssociatedStaTrafficStats),
+        CORVEX_FORMAT_CASE(MAP_TLV_HIGHER_LAYER_DATA, higher_layer::HigherLayerData),
+        CORVEX_FORMAT_CASE(MAP_TLV_ERROR_CODE, higher_layer::ErrorCode),
     };
     return cases;
 }

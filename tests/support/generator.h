@@ -17,9 +17,10 @@ class Generator {
   public:
     explicit Generator(std::mt19937 &rng) : rng_(rng) {}
 
-    bool u8(uint8_t &v) { return set(v, below(256)); }
     // Values near the byte boundaries are likelier than others, so that type fields with
-    // small ranges of meaning (media types, for one) meet them often.
+    // small ranges of meaning (media types, for one, or a result code that only means
+    // something at 0) meet them often.
+    bool u8(uint8_t &v) { return set(v, byte_near_zero()); }
     bool u16(uint16_t &v) { return set(v, (byte_near_zero() << 8) | byte_near_zero()); }
     bool u32(uint32_t &v) { return set(v, static_cast<uint32_t>(rng_())); }
     template <size_t N>
@@ -77,6 +78,24 @@ class Generator {
         return random_bytes(run, data);
     }
     bool end() { return true; }
+
+    // Runs that carry their own length and zero-ended texts. A text holds no zero before
+    // its end, so that all of it travels, and the record owns it.
+    bool self_sized(uint8_t *&run, const char * = nullptr) {
+        const uint8_t length = pick_count<uint8_t>();
+        run = static_cast<uint8_t *>(mem::alloc_zeroed(length == 0 ? 1 : length, 1));
+        run[0] = length;
+        for (size_t i = 1; i < length; ++i) u8(run[i]);
+        return true;
+    }
+    template <class N>
+    bool rest_text(N &held, uint8_t *&text, const char * = nullptr) {
+        const size_t length = pick_count<uint8_t>();
+        text = static_cast<uint8_t *>(mem::alloc_zeroed(length + 1, 1));
+        for (size_t i = 0; i < length; ++i) text[i] = static_cast<uint8_t>(1 + below(255));
+        held = static_cast<N>(length + 1);
+        return true;
+    }
 
   private:
     template <class T>

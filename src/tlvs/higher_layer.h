@@ -1,0 +1,33 @@
+// Higher-layer data and error code TLVs: the payload of another protocol, carried unread,
+// and an error concerning one station.
+#pragma once
+
+#include "map2.h"
+#include "tlv_format.h"
+
+namespace corvex::higher_layer {
+
+// The payload is the rest of the value, kept as a text; the record's length says whether
+// the record owns it.
+struct HigherLayerData {
+    using Record = tlv_higher_layer_data;
+    static constexpr Policy policy = kNonEmpty;
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.u8(r.protocol) && w.rest_text(r.tlv_len, r.payload);
+    }
+};
+
+struct ErrorCode {
+    using Record = tlv_error_code;
+    static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.u8(r.reason_code) && w.bytes(r.addr);
+    }
+};
+
+extern const TlvFormat kHigherLayerData;
+extern const TlvFormat kErrorCode;
+
+}  // namespace corvex::higher_layer
