@@ -9,7 +9,9 @@
 #define MAP2_H
 
 #include "corvex/autoconfig.h"
+#include "corvex/cac.h"
 #include "corvex/capabilities.h"
+#include "corvex/channel_scan.h"
 #include "corvex/channels.h"
 #include "corvex/common.h"
 #include "corvex/inventory.h"

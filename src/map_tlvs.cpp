@@ -10,7 +10,9 @@
 #include "report.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/cac.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channel_scan.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
@@ -84,16 +86,16 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
     TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, nullptr);
     TLV(MAP_TLV_ERROR_CODE, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_REQ, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_RES, nullptr);
-    TLV(MAP_TLV_TIMESTAMP, nullptr);
-    TLV(MAP_TLV_CAC_REQ, nullptr);
-    TLV(MAP_TLV_CAC_TERMINATION, nullptr);
-    TLV(MAP_TLV_CAC_COMPLETION_REPORT, nullptr);
-    TLV(MAP_TLV_CAC_STATUS_REPORT, nullptr);
-    TLV(MAP_TLV_CAC_CAPABILITY, nullptr);
+    TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, &channel_scan::kReportingPolicy);
+    TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, &channel_scan::kCapability);
+    TLV(MAP_TLV_CHANNEL_SCAN_REQ, &channel_scan::kRequest);
+    TLV(MAP_TLV_CHANNEL_SCAN_RES, &channel_scan::kResult);
+    TLV(MAP_TLV_TIMESTAMP, &channel_scan::kTimestamp);
+    TLV(MAP_TLV_CAC_REQ, &cac::kRequest);
+    TLV(MAP_TLV_CAC_TERMINATION, &cac::kTermination);
+    TLV(MAP_TLV_CAC_COMPLETION_REPORT, &cac::kCompletionReport);
+    TLV(MAP_TLV_CAC_STATUS_REPORT, &cac::kStatusReport);
+    TLV(MAP_TLV_CAC_CAPABILITY, &cac::kCapability);
     TLV(MAP_TLV_MULTIAP_PROFILE, nullptr);
     TLV(MAP_TLV_PROFILE2_AP_CAPABILITY, nullptr);
     TLV(MAP_TLV_DEFAULT_8021Q_SETTINGS, nullptr);
@@ -158,7 +160,7 @@ uint8_t *decode(const TlvFormat &format, uint8_t type, uint16_t length, uint8_t 
     set_header(record, type, length);
     Reader reader(value, length, format.policy.array_oom);
     if (!format.read(reader, record)) {
-        if (const char *oom = reader.failed_allocation()) report(kDecoder, __LINE__, oom);
+        if (const char *message = reader.failure_message()) report(kDecoder, __LINE__, message);
         format.release(record);
         mem::release(record);
         return nullptr;

@@ -12,7 +12,9 @@
 #include "memory.h"
 #include "tlv_format.h"
 #include "tlvs/autoconfig.h"
+#include "tlvs/cac.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channel_scan.h"
 #include "tlvs/channels.h"
 #include "tlvs/inventory.h"
 #include "tlvs/link_metrics.h"
@@ -81,6 +83,16 @@ inline const std::vector<FormatCase> &implemented_formats() {
         CORVEX_FORMAT_CASE(MAP_TLV_TRANSMIT_POWER_LIMIT, channels::TransmitPowerLimit),
         CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SELECTION_RESPONSE, channels::ChannelSelectionResponse),
         CORVEX_FORMAT_CASE(MAP_TLV_OPERATING_CHANNEL_REPORT, channels::OperatingChannelReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, channel_scan::ReportingPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_CAPABILITY, channel_scan::Capability),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_REQ, channel_scan::Request),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_RES, channel_scan::Result),
+        CORVEX_FORMAT_CASE(MAP_TLV_TIMESTAMP, channel_scan::Timestamp),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_REQ, cac::Request),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_TERMINATION, cac::Termination),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_COMPLETION_REPORT, cac::CompletionReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_STATUS_REPORT, cac::StatusReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_CAPABILITY, cac::Capability),
     };
     return cases;
 }

@@ -51,18 +51,32 @@ class Generator {
     bool rest_list(N &count, E *&array, F &&each, const char *oom = nullptr) {
         return list(count, array, each, oom);
     }
-    template <class N>
-    bool blob(N &count, uint8_t *&data, const char * = nullptr) {
+    template <class N, class B>
+    bool blob(N &count, B *&data, const char * = nullptr) {
         count = pick_count<N>();
-        data = count == 0 ? nullptr : static_cast<uint8_t *>(mem::alloc_zeroed(count, 1));
-        for (size_t i = 0; i < count; ++i) u8(data[i]);
+        data = count == 0 ? nullptr : static_cast<B *>(mem::alloc_zeroed(count, 1));
+        for (size_t i = 0; i < count; ++i) set(data[i], below(256));
         return true;
     }
-    template <class N>
-    bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N &count, B *&data, const char *oom = nullptr) {
         return blob(count, data, oom);
     }
     bool end() { return true; }
+
+    // Only values the 3 bytes can carry, so that the record comes back whole.
+    template <class T>
+    bool u24le(T &v) {
+        return set(v, static_cast<unsigned>(rng_() & 0xFFFFFFU));
+    }
+    bool nonzero(uint8_t &v, const char *) { return set(v, 1 + below(255)); }
+    // A text of the length an earlier field set, with its terminator.
+    template <class N>
+    bool terminated(N count, char *&text) {
+        text = static_cast<char *>(mem::alloc_zeroed(size_t{count} + 1, 1));
+        for (size_t i = 0; i < count; ++i) set(text[i], below(256));
+        return true;
+    }
 
   private:
     template <class T>
