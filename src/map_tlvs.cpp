@@ -12,7 +12,9 @@
 #include "tlvs/autoconfig.h"
 #include "tlvs/backhaul.h"
 #include "tlvs/beacon.h"
+#include "tlvs/cac.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channel_scan.h"
 #include "tlvs/channels.h"
 #include "tlvs/clients.h"
 #include "tlvs/higher_layer.h"
@@ -92,16 +94,16 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
     TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, &metrics::kAssociatedStaTrafficStats);
     TLV(MAP_TLV_ERROR_CODE, &higher_layer::kErrorCode);
-    TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_REQ, nullptr);
-    TLV(MAP_TLV_CHANNEL_SCAN_RES, nullptr);
-    TLV(MAP_TLV_TIMESTAMP, nullptr);
-    TLV(MAP_TLV_CAC_REQ, nullptr);
-    TLV(MAP_TLV_CAC_TERMINATION, nullptr);
-    TLV(MAP_TLV_CAC_COMPLETION_REPORT, nullptr);
-    TLV(MAP_TLV_CAC_STATUS_REPORT, nullptr);
-    TLV(MAP_TLV_CAC_CAPABILITY, nullptr);
+    TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, &channel_scan::kReportingPolicy);
+    TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, &channel_scan::kCapability);
+    TLV(MAP_TLV_CHANNEL_SCAN_REQ, &channel_scan::kRequest);
+    TLV(MAP_TLV_CHANNEL_SCAN_RES, &channel_scan::kResult);
+    TLV(MAP_TLV_TIMESTAMP, &channel_scan::kTimestamp);
+    TLV(MAP_TLV_CAC_REQ, &cac::kRequest);
+    TLV(MAP_TLV_CAC_TERMINATION, &cac::kTermination);
+    TLV(MAP_TLV_CAC_COMPLETION_REPORT, &cac::kCompletionReport);
+    TLV(MAP_TLV_CAC_STATUS_REPORT, &cac::kStatusReport);
+    TLV(MAP_TLV_CAC_CAPABILITY, &cac::kCapability);
     TLV(MAP_TLV_MULTIAP_PROFILE, &profile2::kMultiApProfile);
     TLV(MAP_TLV_PROFILE2_AP_CAPABILITY, &profile2::kProfile2ApCapability);
     TLV(MAP_TLV_DEFAULT_8021Q_SETTINGS, &profile2::kDefault8021QSettings);
@@ -123,6 +125,7 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, &backhaul::kBackhaulStaRadioCapability);
     TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, &backhaul::kBackhaulBssConfig);
 #undef TLV
+    // clang-format on
     // clang-format on
     return t;
 }();
@@ -167,7 +170,7 @@ uint8_t *decode(const TlvFormat &format, uint8_t type, uint16_t length, uint8_t 
     set_header(record, type, length);
     Reader reader(value, length, format.policy.array_oom);
     if (!format.read(reader, record)) {
-        if (const char *oom = reader.failed_allocation()) report(kDecoder, __LINE__, oom);
+        if (const char *message = reader.failure_message()) report(kDecoder, __LINE__, message);
         format.release(record);
         mem::release(record);
         return nullptr;

@@ -111,12 +111,12 @@ class Sizer {
     bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
         return walk_elements(*this, count, array, each);
     }
-    template <class N>
-    bool blob(N count, const uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool blob(N count, const B *data, const char * = nullptr) {
         return add(sizeof(N)) && rest_bytes(count, data);
     }
-    template <class N>
-    bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N count, const B *data, const char * = nullptr) {
         return (count == 0 || data != nullptr) && add(count);
     }
     template <class N>
@@ -132,6 +132,14 @@ class Sizer {
     template <class N>
     bool rest_text(N, const uint8_t *text, const char * = nullptr) {
         return text != nullptr && add(text_length(text));
+    }
+
+    // Field kinds of a few formats only; the Reader explains them.
+    bool u24le(uint32_t) { return add(3); }
+    bool nonzero(uint8_t, const char *) { return add(1); }
+    template <class N>
+    bool terminated(N count, const char *text) {
+        return rest_bytes(count, text);
     }
 
   private:
@@ -160,8 +168,9 @@ class Reader {
     Reader(uint8_t *value, uint16_t length, const char *array_oom)
         : in_(value, length), array_oom_(array_oom) {}
 
-    // The message of the allocation that stopped the walk, or null.
-    const char *failed_allocation() const { return oom_; }
+    // The message that the failure which stopped the walk reports (a failed allocation, a
+    // value the format refuses aloud), or null for a silent rejection.
+    const char *failure_message() const { return message_; }
 
     bool u8(uint8_t &v) { return in_.get(v); }
     bool u16(uint16_t &v) { return in_.get(v); }
@@ -211,13 +220,13 @@ class Reader {
         count = static_cast<N>(entries);
         return fill(count, array, each, oom);
     }
-    template <class N>
-    bool blob(N &count, uint8_t *&data, const char *oom = nullptr) {
+    template <class N, class B>
+    bool blob(N &count, B *&data, const char *oom = nullptr) {
         return in_.get(count) && fill_bytes(count, data, oom);
     }
     // Everything up to the end of the value.
-    template <class N>
-    bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N &count, B *&data, const char *oom = nullptr) {
         if (in_.remaining() > std::numeric_limits<N>::max()) return false;
         count = static_cast<N>(in_.remaining());
         return fill_bytes(count, data, oom);
@@ -254,10 +263,37 @@ class Reader {
         return text != nullptr && in_.get(text, length);
     }
 
+    // A number of 3 bytes, least significant byte first; the bits that T cannot hold are
+    // dropped.
+    template <class T>
+    bool u24le(T &v) {
+        static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
+        uint8_t b[3] = {};
+        if (!in_.get(b, sizeof b)) return false;
+        v = static_cast<T>(b[0] | (b[1] << 8) | (uint32_t{b[2]} << 16));
+        return true;
+    }
+    // A byte that must not be 0; a 0 rejects the TLV with `message`. The encoder sends any
+    // value.
+    bool nonzero(uint8_t &v, const char *message) {
+        if (!in_.get(v)) return false;
+        if (v == 0) message_ = message;
+        return v != 0;
+    }
+    // `count` bytes (the count is an earlier field) kept as a string: a heap buffer of
+    // count + 1 bytes ending in a zero byte, allocated also for an empty text.
+    template <class N>
+    bool terminated(N count, char *&text) {
+        text = nullptr;
+        if (count > in_.remaining()) return false;  // before allocating for it
+        text = static_cast<char *>(allocate(size_t{count} + 1, 1, nullptr));
+        return text != nullptr && in_.get(text, count);
+    }
+
   private:
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);
-        if (block == nullptr) oom_ = oom != nullptr ? oom : array_oom_;
+        if (block == nullptr) message_ = oom != nullptr ? oom : array_oom_;
         return block;
     }
     template <class N, class E, class F>
@@ -269,18 +305,19 @@ class Reader {
         array = static_cast<E *>(allocate(count, sizeof(E), oom));
         return array != nullptr && walk_elements(*this, count, array, each);
     }
-    template <class N>
-    bool fill_bytes(N count, uint8_t *&data, const char *oom) {
+    template <class N, class B>
+    bool fill_bytes(N count, B *&data, const char *oom) {
+        static_assert(sizeof(B) == 1);
         data = nullptr;
         if (count == 0) return true;
         if (count > in_.remaining()) return false;  // before allocating for it
-        data = static_cast<uint8_t *>(allocate(count, 1, oom));
+        data = static_cast<B *>(allocate(count, 1, oom));
         return data != nullptr && in_.get(data, count);
     }
 
     InCursor in_;
     const char *array_oom_;
-    const char *oom_ = nullptr;
+    const char *message_ = nullptr;
 };
 
 // Writes a record's value into a buffer that the Sizer measured. Stops on a record that
@@ -323,12 +360,12 @@ class Writer {
     bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
         return walk_elements(*this, count, array, each);
     }
-    template <class N>
-    bool blob(N count, const uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool blob(N count, const B *data, const char * = nullptr) {
         return out_.put(count) && rest_bytes(count, data);
     }
-    template <class N>
-    bool rest_bytes(N count, const uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N count, const B *data, const char * = nullptr) {
         return count == 0 || (data != nullptr && out_.put(data, count));
     }
     template <class N>
@@ -345,6 +382,19 @@ class Writer {
     template <class N>
     bool rest_text(N, const uint8_t *text, const char * = nullptr) {
         return text != nullptr && out_.put(text, text_length(text));
+    }
+
+    // The bits above the low 24 are not sent.
+    bool u24le(uint32_t v) {
+        const uint8_t b[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16)};
+        return out_.put(b, sizeof b);
+    }
+    bool nonzero(uint8_t v, const char *) { return out_.put(v); }
+    // The terminator stays in the record: an empty text may even have no buffer.
+    template <class N>
+    bool terminated(N count, const char *text) {
+        return rest_bytes(count, text);
     }
 
   private:
@@ -402,12 +452,12 @@ class Releaser {
         mem::release(array);
         return true;
     }
-    template <class N>
-    bool blob(N count, uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool blob(N count, B *data, const char * = nullptr) {
         return rest_bytes(count, data);
     }
-    template <class N>
-    bool rest_bytes(N count, uint8_t *data, const char * = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N count, B *data, const char * = nullptr) {
         if (count != 0 && data != nullptr) mem::release(data);
         return true;
     }
@@ -426,6 +476,15 @@ class Releaser {
     template <class N>
     bool rest_text(N held, uint8_t *text, const char * = nullptr) {
         if (held != 0) mem::release(text);
+        return true;
+    }
+
+    bool u24le(uint32_t) { return true; }
+    bool nonzero(uint8_t, const char *) { return true; }
+    // An empty text has a buffer of its own too.
+    template <class N>
+    bool terminated(N, char *text) {
+        if (text != nullptr) mem::release(text);
         return true;
     }
 };

@@ -89,8 +89,15 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
             fail_allocation(0);
             // A format may name no text for its arrays: that allocation fails silently.
             const char *expected = site == 1 ? format.policy->record_oom : format.policy->array_oom;
-            EXPECT_EQ(said,
-                      expected == nullptr ? "" : "[map_get_tlv_cstruct:N]" + std::string(expected));
+            if (site > 1 && format.lists_have_own_texts) {
+                EXPECT_NE(said.find("[map_get_tlv_cstruct:N]Insufficient memory"),
+                          std::string::npos)
+                    << said;
+            } else {
+                EXPECT_EQ(said, expected == nullptr
+                                    ? ""
+                                    : "[map_get_tlv_cstruct:N]" + std::string(expected));
+            }
             EXPECT_EQ(live_blocks(), before);
         }
 

@@ -14,7 +14,9 @@
 #include "tlvs/autoconfig.h"
 #include "tlvs/backhaul.h"
 #include "tlvs/beacon.h"
+#include "tlvs/cac.h"
 #include "tlvs/capabilities.h"
+#include "tlvs/channel_scan.h"
 #include "tlvs/channels.h"
 #include "tlvs/clients.h"
 #include "tlvs/higher_layer.h"
@@ -37,6 +39,9 @@ struct FormatCase {
     const Policy *policy;
     // A new record with random contents; release it with map_free_tlv_cstruct.
     uint8_t *(*generate)(std::mt19937 &rng);
+    // Some lists report a text of their own when their array cannot be allocated, in
+    // place of the policy's; the format's own tests pin those.
+    bool lists_have_own_texts = false;
 };
 
 inline void PrintTo(const FormatCase &format, std::ostream *out) {
@@ -44,18 +49,22 @@ inline void PrintTo(const FormatCase &format, std::ostream *out) {
 }
 
 template <uint8_t Type, class D>
-FormatCase format_case(const char *name) {
-    return {name, Type, &D::policy, [](std::mt19937 &rng) {
+FormatCase format_case(const char *name, bool lists_have_own_texts = false) {
+    return {name, Type, &D::policy,
+            [](std::mt19937 &rng) {
                 using R = typename D::Record;
                 auto *record = static_cast<R *>(mem::alloc_zeroed(1, sizeof(R)));
                 Generator generator(rng);
                 D::walk(generator, *record);
                 record->tlv_type = Type;
                 return reinterpret_cast<uint8_t *>(record);
-            }};
+            },
+            lists_have_own_texts};
 }
 
 #define CORVEX_FORMAT_CASE(code, description) format_case<code, description>(#code)
+#define CORVEX_FORMAT_CASE_WITH_LIST_TEXTS(code, description) \
+    format_case<code, description>(#code, true)
 
 inline const std::vector<FormatCase> &implemented_formats() {
     static const std::vector<FormatCase> cases = {
@@ -139,6 +148,16 @@ inline const std::vector<FormatCase> &implemented_formats() {
                            metrics::AssociatedStaTrafficStats),
         CORVEX_FORMAT_CASE(MAP_TLV_HIGHER_LAYER_DATA, higher_layer::HigherLayerData),
         CORVEX_FORMAT_CASE(MAP_TLV_ERROR_CODE, higher_layer::ErrorCode),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, channel_scan::ReportingPolicy),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_CAPABILITY, channel_scan::Capability),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_REQ, channel_scan::Request),
+        CORVEX_FORMAT_CASE(MAP_TLV_CHANNEL_SCAN_RES, channel_scan::Result),
+        CORVEX_FORMAT_CASE(MAP_TLV_TIMESTAMP, channel_scan::Timestamp),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_REQ, cac::Request),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_TERMINATION, cac::Termination),
+        CORVEX_FORMAT_CASE_WITH_LIST_TEXTS(MAP_TLV_CAC_COMPLETION_REPORT, cac::CompletionReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_STATUS_REPORT, cac::StatusReport),
+        CORVEX_FORMAT_CASE(MAP_TLV_CAC_CAPABILITY, cac::Capability),
     };
     return cases;
 }

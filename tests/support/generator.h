@@ -60,13 +60,13 @@ class Generator {
     bool rest_list(N &count, E *&array, F &&each, const char *oom = nullptr) {
         return list(count, array, each, oom);
     }
-    template <class N>
-    bool blob(N &count, uint8_t *&data, const char * = nullptr) {
+    template <class N, class B>
+    bool blob(N &count, B *&data, const char * = nullptr) {
         count = pick_count<N>();
         return random_bytes(count, data);
     }
-    template <class N>
-    bool rest_bytes(N &count, uint8_t *&data, const char *oom = nullptr) {
+    template <class N, class B>
+    bool rest_bytes(N &count, B *&data, const char *oom = nullptr) {
         return blob(count, data, oom);
     }
     // The size field was given a value of its own before; it is made to agree with the run.
@@ -97,15 +97,34 @@ class Generator {
         return true;
     }
 
+    // Only values the 3 bytes can carry, so that the record comes back whole.
+    template <class T>
+    bool u24le(T &v) {
+        return set(v, static_cast<unsigned>(rng_() & 0xFFFFFFU));
+    }
+    bool nonzero(uint8_t &v, const char *) { return set(v, 1 + below(255)); }
+    // A text of the length an earlier field set, with its terminator.
+    template <class N>
+    bool terminated(N count, char *&text) {
+        text = static_cast<char *>(mem::alloc_zeroed(size_t{count} + 1, 1));
+        for (size_t i = 0; i < count; ++i) set(text[i], below(256));
+        return true;
+    }
+
   private:
     template <class T>
     static bool set(T &field, unsigned value) {
         field = static_cast<T>(value);
         return true;
     }
-    bool random_bytes(size_t count, uint8_t *&data) {
-        data = count == 0 ? nullptr : static_cast<uint8_t *>(mem::alloc_zeroed(count, 1));
-        for (size_t i = 0; i < count; ++i) u8(data[i]);
+    template <class B>
+    bool random_bytes(size_t count, B *&data) {
+        data = count == 0 ? nullptr : static_cast<B *>(mem::alloc_zeroed(count, 1));
+        for (size_t i = 0; i < count; ++i) {
+            uint8_t byte = 0;
+            u8(byte);
+            data[i] = static_cast<B>(byte);
+        }
         return true;
     }
     unsigned below(unsigned bound) { return static_cast<unsigned>(rng_() % bound); }

@@ -1,0 +1,115 @@
+// Channel availability check (CAC) TLVs: a controller asks radios to check channels for
+// radar or to stop checking, and agents report the outcome, the state of their channels
+// and what checks they can run.
+//
+// Counts are single bytes. Two numbers travel in 3 bytes, least significant byte first:
+// the countdown of a status report and the duration of a capability. None of these values
+// is checked for its end: bytes after the last field are ignored.
+#pragma once
+
+#include "map2.h"
+#include "tlv_format.h"
+
+namespace corvex::cac {
+
+struct Request {
+    using Record = tlv_cac_req;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch) &&
+               w.packed(bits(e.cac_method, 5, 3), bits(e.cac_comp_action, 3, 2));
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.nbr_radios, r.radio_data, radio);
+    }
+};
+
+struct Termination {
+    using Record = tlv_cac_term;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.nbr_radio, r.radio_data, radio);
+    }
+};
+
+// This format reports its failures in texts of its own, one for each site.
+struct CompletionReport {
+    using Record = tlv_cac_comp_report;
+    static constexpr Policy policy{.rule = LengthRule::non_empty,
+                                   .empty = text::kEmptySpaced,
+                                   .record_oom = text::kOomSpaced,
+                                   .array_oom = text::kOom,
+                                   .encode_oom = text::kOomSpaced};
+
+    static constexpr auto pair = [](auto &w, auto &e) {
+        return w.u8(e.op_class_detected) && w.u8(e.ch_detected);
+    };
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch) && w.u8(e.completion_status) &&
+               w.list(e.nbr_pairs, e.pair_data, pair);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.nbr_radios, r.radio_data, radio, text::kOomPlain);
+    }
+};
+
+struct StatusReport {
+    using Record = tlv_cac_status_report;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto timed = [](auto &w, auto &e) {
+        return w.u8(e.op_class) && w.u8(e.ch) && w.u16(e.time);
+    };
+    // The third byte of a countdown is sent as 0 and not kept.
+    static constexpr auto counting_down = [](auto &w, auto &e) {
+        return w.u8(e.op_class) && w.u8(e.ch) && w.u24le(e.time);
+    };
+
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.list(r.nbr_available_ch, r.ch_data, timed) &&
+               w.list(r.nbr_pairs_duration, r.duration_pair_data, timed) &&
+               w.list(r.nbr_pairs_coundown, r.count_pair_data, counting_down);
+    }
+};
+
+struct Capability {
+    using Record = tlv_cac_cap;
+    static constexpr Policy policy = kNonEmpty;
+
+    static constexpr auto op_class = [](auto &w, auto &e) {
+        return w.u8(e.op_class) && w.blob(e.nbr_ch, e.ch);
+    };
+    static constexpr auto cac_type = [](auto &w, auto &e) {
+        return w.u8(e.cac_method_supported) && w.u24le(e.duration) &&
+               w.list(e.nbr_op_classes, e.op_class_data, op_class);
+    };
+    static constexpr auto radio = [](auto &w, auto &e) {
+        return w.bytes(e.radio_id) && w.list(e.nbr_cac_types, e.cac_data, cac_type);
+    };
+
+    // The two characters of the country code make one big-endian number.
+    template <class W, class R>
+    static bool walk(W &w, R &r) {
+        return w.u16(r.country_code) && w.list(r.nbr_radios, r.radio_data, radio);
+    }
+};
+
+extern const TlvFormat kRequest;
+extern const TlvFormat kTermination;
+extern const TlvFormat kCompletionReport;
+extern const TlvFormat kStatusReport;
+extern const TlvFormat kCapability;
+
+}  // namespace corvex::cac
