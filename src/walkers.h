@@ -461,9 +461,12 @@ class Releaser {
         if (count != 0 && data != nullptr) mem::release(data);
         return true;
     }
+    // Freed whatever the size says: a record built by hand may hold a run its size does not
+    // count, and a decoded one holds none then.
     template <class N>
-    bool blob_sized_by(N length, size_t overhead, uint8_t *data, const char * = nullptr) {
-        return length < overhead || rest_bytes(size_t{length} - overhead, data);
+    bool blob_sized_by(N, size_t, uint8_t *data, const char * = nullptr) {
+        mem::release(data);
+        return true;
     }
     bool end() { return true; }
 
