@@ -10,6 +10,7 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "test_memory.h"
 #include "wire_vectors.h"
 
@@ -146,37 +147,23 @@ TEST(AutoconfigFields, WscRecordsCompareByFrameBytes) {
 }
 
 TEST(AutoconfigFields, OutOfMemoryTexts) {
+    const std::string oom = "Insufficient memory!\n";
     struct Case {
         const char *wire;
+        std::vector<std::string> decoder_says;
         const char *encoder_says;
     };
     const Case cases[] = {
-        {"0d 0001 00", "[map_put_tlv_cstruct:N]Insufficient memory!\n"},
-        {"0e 0001 01", "[map_put_tlv_cstruct:N]Insufficient memory!\n"},
-        {"0f 0001 00", "[map_put_tlv_cstruct:N]Insufficient memory !\n"},
-        {"10 0001 02", "[map_put_tlv_cstruct:N]Insufficient memory!\n"},
-        {"11 0002 abcd", "[map_put_tlv_cstruct:N]Insufficient memory!\n"},
+        {"0d 0001 00", {oom}, "Insufficient memory!\n"},
+        {"0e 0001 01", {oom}, "Insufficient memory!\n"},
+        {"0f 0001 00", {oom}, "Insufficient memory !\n"},
+        {"10 0001 02", {oom}, "Insufficient memory!\n"},
+        {"11 0002 abcd", {oom, oom}, "Insufficient memory!\n"},  // the record, the WSC frame
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        auto record = decode(hex(c.wire));
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  c.encoder_says);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(c.wire)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(c.wire, c.decoder_says);
+        expect_encoder_text(c.wire, c.encoder_says);
     }
-    const long before = live_blocks();
-    fail_allocation(2);  // the WSC frame
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex("11 0002 abcd")), nullptr); }),
-              "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-    fail_allocation(0);
-    EXPECT_EQ(live_blocks(), before);
 }
 
 }  // namespace

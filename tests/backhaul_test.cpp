@@ -7,7 +7,7 @@
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -121,19 +121,8 @@ TEST(BackhaulFields, BssConfigFlagsSitInTheTopTwoBits) {
 // Every allocation site of these formats prints the same variant.
 TEST(BackhaulFields, OutOfMemoryTexts) {
     for (const char *text : {"cb 000d 02aabbccdd01 80 3c2eff000001", "d0 0007 02aabbccdd01 c0"}) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        auto record = decode(wire);
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(text, {"Insufficient memory!\n"});
+        expect_encoder_text(text, "Insufficient memory!\n");
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -80,34 +80,6 @@ TEST(CacWire, EmptyValuesAreReportedAndTheCompletionReportSpacesItsText) {
     }
     EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex("af 0000")), nullptr); }),
               "[map_get_tlv_cstruct:N]Empty tlv !\n");
-}
-
-// Each allocation of the decoder, failed in turn, in the order the decoder makes them.
-void expect_decoder_texts(const char *text, const std::vector<std::string> &texts) {
-    SCOPED_TRACE(text);
-    const Bytes wire = hex(text);
-    const long before = live_blocks();
-    fail_allocation(0);
-    decode(wire).reset();
-    ASSERT_EQ(allocations(), texts.size());
-    for (size_t site = 1; site <= texts.size(); ++site) {
-        SCOPED_TRACE(site);
-        fail_allocation(site);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                  "[map_get_tlv_cstruct:N]" + texts[site - 1]);
-    }
-    fail_allocation(0);
-    EXPECT_EQ(live_blocks(), before);
-}
-
-void expect_encoder_text(const char *text, const std::string &said) {
-    SCOPED_TRACE(text);
-    auto record = decode(hex(text));
-    ASSERT_NE(record, nullptr);
-    fail_allocation(1);
-    EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-              "[map_put_tlv_cstruct:N]" + said);
-    fail_allocation(0);
 }
 
 TEST(CacWire, CompletionReportHasAnOutOfMemoryTextForEachSite) {

@@ -9,6 +9,7 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "test_memory.h"
 #include "wire_vectors.h"
 
@@ -93,29 +94,26 @@ TEST(ChannelScanWire, EmptyValuesAreReported) {
 }
 
 TEST(ChannelScanWire, EveryAllocationFailureReportsTheCommonText) {
-    for (const char *text :
-         {"a5 0020 02  02aabbccdd01 80 00000064 00  02aabbccdd02 40 00000e10"
-          " 02 51 00 73 03 242832",
-          "a6 000f 80 01 02aabbccdd01 02 51 00 73 02 2428", kFullResult, "a8 0005 04 32303231"}) {
-        SCOPED_TRACE(text);
-        const Bytes wire = hex(text);
-        auto record = decode(wire);
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(0);
-        decode(wire).reset();
-        const size_t sites = allocations();
-        for (size_t site = 1; site <= sites; ++site) {
-            SCOPED_TRACE(site);
-            fail_allocation(site);
-            EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                      "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        }
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+    struct Case {
+        const char *wire;
+        size_t sites;
+    };
+    const Case cases[] = {
+        // The record, the radios, the classes of the second radio, the channels of its
+        // second class.
+        {"a5 0020 02  02aabbccdd01 80 00000064 00  02aabbccdd02 40 00000e10"
+         " 02 51 00 73 03 242832",
+         4},
+        // The record, the radios, the classes, the channels of the second class.
+        {"a6 000f 80 01 02aabbccdd01 02 51 00 73 02 2428", 4},
+        // The record, the timestamp, the neighbours, and both texts of each neighbour.
+        {kFullResult, 7},
+        // The record, the time.
+        {"a8 0005 04 32303231", 2},
+    };
+    for (const Case &c : cases) {
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
+        expect_encoder_text(c.wire, "Insufficient memory!\n");
     }
 }
 

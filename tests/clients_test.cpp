@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "test_memory.h"
 #include "wire_vectors.h"
 
@@ -146,32 +149,21 @@ TEST(ClientsFields, OnlyResultCodeZeroOwnsAndSendsAFrameBody) {
 }
 
 TEST(ClientsFields, OutOfMemoryTexts) {
+    const std::string oom = "Insufficient memory!\n";
     struct Case {
         const char *wire;
-        size_t allocation;
-        const char *said;
+        std::vector<std::string> sites;
     };
     const Case cases[] = {
-        {"90 000c 3c2eff000001 02aabbccdd01", 1, "[map_get_tlv_cstruct:N]Insufficient memory!\n"},
-        {"91 0006 00 05aabbccdd", 1, "[map_get_tlv_cstruct:N]Insufficient memory!\n"},
-        {"91 0006 00 05aabbccdd", 2, ""},  // the frame body
-        {"91 0001 00", 2, ""},             // an empty frame body is allocated as well
-        {"92 000d 3c2eff000001 02aabbccdd01 80", 1,
-         "[map_get_tlv_cstruct:N]Insufficient memory!\n"},
-        {"95 0006 3c2eff000001", 1, "[map_get_tlv_cstruct:N]Insufficient memory!\n"},
+        {"90 000c 3c2eff000001 02aabbccdd01", {oom}},
+        {"91 0006 00 05aabbccdd", {oom, ""}},  // the frame body fails without a word
+        {"91 0001 00", {oom, ""}},             // an empty frame body is allocated as well
+        {"92 000d 3c2eff000001 02aabbccdd01 80", {oom}},
+        {"95 0006 3c2eff000001", {oom}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        auto record = decode(hex(c.wire));
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(c.allocation);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(c.wire)), nullptr); }), c.said);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(c.wire, c.sites);
+        expect_encoder_text(c.wire, oom);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "test_memory.h"
 #include "wire_vectors.h"
 
@@ -124,30 +125,19 @@ TEST(HigherLayerFields, ErrorCodeBeginsWithTheReason) {
 }
 
 TEST(HigherLayerFields, OutOfMemoryTexts) {
-    const char *const oom = "[map_get_tlv_cstruct:N]Insufficient memory!\n";
+    const std::string oom = "Insufficient memory!\n";
     struct Case {
         const char *wire;
-        size_t allocation;
+        std::vector<std::string> sites;
     };
     const Case cases[] = {
-        {"a0 0004 01 616263", 1},
-        {"a0 0004 01 616263", 2},  // the payload
-        {"a0 0001 01", 2},         // an empty payload is allocated as well
-        {"a3 0007 05 3c2eff000001", 1},
+        {"a0 0004 01 616263", {oom, oom}},  // the record, the payload
+        {"a0 0001 01", {oom, oom}},         // an empty payload is allocated as well
+        {"a3 0007 05 3c2eff000001", {oom}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        SCOPED_TRACE(c.allocation);
-        auto record = decode(hex(c.wire));
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(c.allocation);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(c.wire)), nullptr); }), oom);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(c.wire, c.sites);
+        expect_encoder_text(c.wire, oom);
     }
 }
 

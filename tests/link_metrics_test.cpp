@@ -8,7 +8,7 @@
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -158,23 +158,13 @@ TEST(LinkMetricFields, OutOfMemoryTextsDifferBetweenTheDirections) {
         const char *encoder_says;
     };
     const Case cases[] = {
-        {"09 0029 " + kAddresses + kTxFirst, "[map_put_tlv_cstruct:N]Insufficient memory!\n"},
-        {"0a 0023 " + kAddresses + kRxFirst, "[map_put_tlv_cstruct:N]Insufficient memory !\n"},
+        {"09 0029 " + kAddresses + kTxFirst, "Insufficient memory!\n"},
+        {"0a 0023 " + kAddresses + kRxFirst, "Insufficient memory !\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        auto record = decode(hex(c.wire));
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  c.encoder_says);
-        fail_allocation(2);  // the entry array
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(c.wire)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        // The record, the entry array.
+        expect_decoder_texts(c.wire, {"Insufficient memory!\n", "Insufficient memory!\n"});
+        expect_encoder_text(c.wire, c.encoder_says);
     }
 }
 

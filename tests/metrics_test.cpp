@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -262,37 +263,24 @@ TEST(MetricsFields, QueriesAbove65535BytesAreRefused) {
 }
 
 TEST(MetricsFields, OutOfMemoryTexts) {
+    const std::string oom = "Insufficient memory!\n";
     struct Case {
         const char *wire;
-        size_t allocation;
-        const char *said;
+        std::vector<std::string> sites;
     };
-    const char *const oom = "[map_get_tlv_cstruct:N]Insufficient memory!\n";
     const Case cases[] = {
-        {"93 0007 01 3c2eff000001", 1, oom},
-        {"93 0007 01 3c2eff000001", 2, oom},  // the BSSIDs
-        {"94 000d 3c2eff000001 50 0102 80 aabbcc", 1, oom},
-        {"96 001a 3c2eff000001 01 02aabbccdd01 00000010 00010000 00000100 a0", 2, oom},
-        {"97 0010 73 01 28 02 3c2eff000001 3c2eff000002", 2, oom},  // the channels
-        {"97 0010 73 01 28 02 3c2eff000001 3c2eff000002", 3, oom},  // their stations
-        {"98 000e 73 01 3c2eff000001 24 00000102 a0", 1, oom},
-        {"98 000e 73 01 3c2eff000001 24 00000102 a0", 2, ""},  // the stations
-        {"a2 0022 3c2eff000001 00000001 00000002 00000003 00000004 00000005 00000006 00000007", 1,
-         oom},
+        {"93 0007 01 3c2eff000001", {oom, oom}},  // the record, the BSSIDs
+        {"94 000d 3c2eff000001 50 0102 80 aabbcc", {oom}},
+        {"96 001a 3c2eff000001 01 02aabbccdd01 00000010 00010000 00000100 a0", {oom, oom}},
+        // The record, the channels, their stations.
+        {"97 0010 73 01 28 02 3c2eff000001 3c2eff000002", {oom, oom, oom}},
+        {"98 000e 73 01 3c2eff000001 24 00000102 a0", {oom, ""}},  // the stations: no word
+        {"a2 0022 3c2eff000001 00000001 00000002 00000003 00000004 00000005 00000006 00000007",
+         {oom}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        SCOPED_TRACE(c.allocation);
-        auto record = decode(hex(c.wire));
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(c.allocation);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(c.wire)), nullptr); }), c.said);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(c.wire, c.sites);
+        expect_encoder_text(c.wire, oom);
     }
 }
 

@@ -4,11 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -147,25 +148,8 @@ TEST(Profile2MetricsFields, OutOfMemoryTexts) {
         {kTwoBsss, 2},  // the record, the BSSs
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wire);
-        const Bytes wire = hex(c.wire);
-        auto record = decode(wire);
-        ASSERT_NE(record, nullptr);
-        const long before = live_blocks();
-        fail_allocation(0);
-        decode(wire).reset();
-        ASSERT_EQ(allocations(), c.sites);
-        for (size_t site = 1; site <= c.sites; ++site) {
-            SCOPED_TRACE(site);
-            fail_allocation(site);
-            EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                      "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        }
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
+        expect_encoder_text(c.wire, "Insufficient memory!\n");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "test_memory.h"
 #include "wire_vectors.h"
 
@@ -255,29 +256,13 @@ TEST(Profile2Fields, PoliciesAbove65535BytesAreRefused) {
 }
 
 TEST(Profile2Fields, EveryAllocationSiteSaysInsufficientMemory) {
-    const Bytes wire = hex("b6 000b 02  00 0064  04 686f6d65 00c8");
-    const long before = live_blocks();
+    const std::string oom = "Insufficient memory!\n";
     // The record, the SSID array, the first SSID and the second.
-    for (size_t site = 1; site <= 4; ++site) {
-        SCOPED_TRACE(site);
-        fail_allocation(site);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
-        EXPECT_EQ(live_blocks(), before);
-    }
+    expect_decoder_texts("b6 000b 02  00 0064  04 686f6d65 00c8", {oom, oom, oom, oom});
     for (const char *text : {"b3 0001 02", "b4 0004 0005c008", "b5 0003 000ae0", "b6 0001 00",
                              "bc 0001 01", "be 0007 02aabbcc0001 80"}) {
-        SCOPED_TRACE(text);
-        auto record = decode(hex(text));
-        ASSERT_NE(record, nullptr);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
+        expect_decoder_texts(text, {oom});
+        expect_encoder_text(text, oom);
     }
 }
 

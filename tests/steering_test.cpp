@@ -10,7 +10,7 @@
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -255,27 +255,8 @@ TEST(SteeringFields, EveryAllocationSiteReportsTheSameText) {
         {"9f 000d 3c2eff000001 02aabbccdd01 01", 1},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.wire);
-        const Bytes wire = hex(c.wire);
-        fail_allocation(0);
-        decode(wire).reset();
-        ASSERT_EQ(allocations(), c.sites);
-        const long before = live_blocks();
-        for (size_t site = 1; site <= c.sites; ++site) {
-            SCOPED_TRACE(site);
-            fail_allocation(site);
-            EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                      "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-            fail_allocation(0);
-            EXPECT_EQ(live_blocks(), before);
-        }
-
-        auto record = decode(wire);
-        ASSERT_NE(record, nullptr);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(encode(record.get()), std::nullopt); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
+        expect_encoder_text(c.wire, "Insufficient memory!\n");
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "codec.h"
 #include "map2.h"
-#include "test_memory.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -174,7 +174,6 @@ TEST(TunnelingFields, FramesAbove65532BytesDecodeButAreNotSent) {
 }
 
 TEST(TunnelingFields, EveryAllocationSiteSaysInsufficientMemory) {
-    const long before = live_blocks();
     // The record and its array (or frame), then the record alone.
     const std::pair<Bytes, size_t> cases[] = {
         {hex("bf 0008 01 3c2eff000001 01"), 2},
@@ -185,19 +184,8 @@ TEST(TunnelingFields, EveryAllocationSiteSaysInsufficientMemory) {
     for (const auto &c : cases) {
         const Bytes &wire = c.first;
         SCOPED_TRACE(wire[0]);
-        for (size_t site = 1; site <= c.second; ++site) {
-            fail_allocation(site);
-            EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
-                      "[map_get_tlv_cstruct:N]Insufficient memory!\n");
-            fail_allocation(0);
-            EXPECT_EQ(live_blocks(), before);
-        }
-        auto record = decode(wire);
-        ASSERT_NE(record, nullptr);
-        fail_allocation(1);
-        EXPECT_EQ(stderr_of([&] { EXPECT_FALSE(encode(record.get()).has_value()); }),
-                  "[map_put_tlv_cstruct:N]Insufficient memory!\n");
-        fail_allocation(0);
+        expect_decoder_texts(wire, std::vector<std::string>(c.second, "Insufficient memory!\n"));
+        expect_encoder_text(wire, "Insufficient memory!\n");
     }
 }
 
