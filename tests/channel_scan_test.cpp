@@ -49,6 +49,9 @@ const RoundTrip kRoundTrips[] = {
     {"result, the whole BSS-load byte travels, reserved scan type bits do not",
      "a7 0020 02aabbccdd01 73 24 00 00 32 a0 0001 02aabbccdd10 00 c8 00 05 20 0102 000003e8 7f",
      "a7 0020 02aabbccdd01 73 24 00 00 32 a0 0001 02aabbccdd10 00 c8 00 05 20 0102 000003e8 00"},
+    {"result, any non-zero BSS-load byte brings the load figures",
+     "a7 0020 02aabbccdd01 73 24 00 00 32 a0 0001 02aabbccdd10 00 c8 00 02 20 0102 000003e8 80",
+     nullptr},
     {"result, bytes after the scan type are ignored",
      "a7 0014 02aabbccdd01 73 24 00 00 32 a0 0000 000003e8 80 ff",
      "a7 0013 02aabbccdd01 73 24 00 00 32 a0 0000 000003e8 80"},
@@ -126,8 +129,12 @@ TEST(ChannelScanFields, ReportingFlagIsBitSeven) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->ch_scans, flag);
     }
-    tlv_ch_scan_rep_policy policy{MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, 0, 1};
-    EXPECT_EQ(encode(&policy), hex("a4 0001 80"));
+    // Only bit 0 of the field travels: 3 is sent set, 2 clear.
+    for (auto [field, byte] : {std::pair{1, "80"}, {3, "80"}, {2, "00"}}) {
+        tlv_ch_scan_rep_policy policy{MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, 0,
+                                      static_cast<uint8_t>(field)};
+        EXPECT_EQ(encode(&policy), hex(std::string("a4 0001 ") + byte)) << field;
+    }
 }
 
 TEST(ChannelScanFields, CapabilityFlagsSplitIntoOnBootAndImpact) {
@@ -240,6 +247,14 @@ TEST(ChannelScanFields, ResultTextsAndBssLoad) {
     EXPECT_EQ(bare.signal_strength, 0xb0);
     EXPECT_EQ(bare.bss_load_elm_present, 0);
     EXPECT_EQ(bare.sta_count, 0);
+
+    // Only bit 0 of the scan type travels.
+    for (auto [field, bit] : {std::pair{3, 0x80}, {2, 0x00}}) {
+        r->scan_type = static_cast<uint8_t>(field);
+        auto wire = encode(r.get());
+        ASSERT_TRUE(wire.has_value());
+        EXPECT_EQ(wire->back(), bit) << field;
+    }
 }
 
 TEST(ChannelScanFields, CallerBuiltNeighboursNeedTextsOnlyWhenTheyAreNotEmpty) {
