@@ -99,10 +99,6 @@ class Sizer {
     bool text(uint8_t length, const char (&)[N], uint8_t) {
         return add(1 + size_t{length});
     }
-    // heap_text: a length byte and that many bytes, kept in a heap string of its own.
-    bool heap_text(uint8_t length, const char *chars, const char * = nullptr) {
-        return (length == 0 || chars != nullptr) && add(1 + size_t{length});
-    }
     template <class N, class E, class F>
     bool list(N count, E *array, F &&each, const char * = nullptr) {
         return add(sizeof(N)) && walk_elements(*this, count, array, each);
@@ -195,15 +191,6 @@ class Reader {
     bool text(uint8_t &length, char (&v)[N], uint8_t capacity) {
         static_assert(N > 0);
         return in_.get(length) && length <= capacity && length <= N && in_.get(v, length);
-    }
-    // heap_text: a length byte and that many bytes into a heap string of length + 1 bytes
-    // that ends with a zero byte. It is allocated also for an empty text, so a decoded
-    // record always holds a valid string; bytes of 0 inside it are kept as they are.
-    bool heap_text(uint8_t &length, char *&chars, const char *oom = nullptr) {
-        chars = nullptr;
-        if (!in_.get(length) || length > in_.remaining()) return false;  // before allocating
-        chars = static_cast<char *>(allocate(size_t{length} + 1, 1, oom));
-        return chars != nullptr && in_.get(chars, length);
     }
     template <class N, class E, class F>
     bool list(N &count, E *&array, F &&each, const char *oom = nullptr) {
@@ -348,10 +335,6 @@ class Writer {
     bool text(uint8_t length, const char (&v)[N], uint8_t capacity) {
         return length <= capacity && length <= N && out_.put(length) && out_.put(v, length);
     }
-    // heap_text: the length byte and exactly that many bytes; no terminator travels.
-    bool heap_text(uint8_t length, const char *chars, const char * = nullptr) {
-        return (length == 0 || chars != nullptr) && out_.put(length) && out_.put(chars, length);
-    }
     template <class N, class E, class F>
     bool list(N count, E *array, F &&each, const char * = nullptr) {
         return out_.put(count) && walk_elements(*this, count, array, each);
@@ -434,11 +417,6 @@ class Releaser {
     bool at_most(uint8_t, uint8_t) { return true; }
     template <size_t N>
     bool text(uint8_t, const char (&)[N], uint8_t) {
-        return true;
-    }
-    // heap_text: the string is freed whenever there is one, also for an empty text.
-    bool heap_text(uint8_t, char *chars, const char * = nullptr) {
-        if (chars != nullptr) mem::release(chars);
         return true;
     }
     template <class N, class E, class F>

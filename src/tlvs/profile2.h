@@ -46,7 +46,7 @@ struct TrafficSeparationPolicy {
 
     // The SSID's length byte governs, so an SSID may hold a zero byte.
     static constexpr auto ssid = [](auto &w, auto &e) {
-        return w.heap_text(e.ssid_len, e.ssid) && w.u16(e.vid);
+        return w.u8(e.ssid_len) && w.terminated(e.ssid_len, e.ssid) && w.u16(e.vid);
     };
 
     template <class W, class R>

@@ -42,13 +42,6 @@ class Generator {
         for (size_t i = 0; i < length; ++i) v[i] = static_cast<char>(below(256));
         return true;
     }
-    // heap_text: mostly SSID-sized texts, now and then one as long as its length byte allows.
-    bool heap_text(uint8_t &length, char *&chars, const char * = nullptr) {
-        set(length, below(4) == 0 ? below(256) : below(33));
-        chars = static_cast<char *>(mem::alloc_zeroed(size_t{length} + 1, 1));
-        for (size_t i = 0; i < length; ++i) chars[i] = static_cast<char>(below(256));
-        return true;
-    }
     template <class N, class E, class F>
     bool list(N &count, E *&array, F &&each, const char * = nullptr) {
         count = pick_count<N>();
