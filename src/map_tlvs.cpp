@@ -35,9 +35,10 @@ namespace {
 // The largest value whose TLV, header included, still fits the 16-bit length out-parameter.
 constexpr size_t kMaxValueLength = 0xFFFF - 3;
 
+// Both members are null for a code that is not a supported type.
 struct TlvType {
-    const char *name = nullptr;         // null: not a supported type
-    const TlvFormat *format = nullptr;  // null: not built; treated as unsupported
+    const char *name = nullptr;
+    const TlvFormat *format = nullptr;
 };
 
 // Every supported type, by code. The name is spelled once, as the constant of map2.h.
@@ -126,9 +127,16 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, &backhaul::kBackhaulBssConfig);
 #undef TLV
     // clang-format on
-    // clang-format on
     return t;
 }();
+
+constexpr bool every_named_type_has_a_format() {
+    for (const TlvType &t : kTlvTypes) {
+        if ((t.name == nullptr) != (t.format == nullptr)) return false;
+    }
+    return true;
+}
+static_assert(every_named_type_has_a_format());
 
 const TlvFormat *format_for(uint8_t type) {
     return kTlvTypes[type].format;
