@@ -47,11 +47,8 @@ TEST(BackhaulWire, ValuesShorterThanTheirFieldsAreRejectedSilently) {
 }
 
 TEST(BackhaulWire, EmptyValuesAreReported) {
-    for (const char *text : {"cb 0000", "d0 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"cb 0000", "d0 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(BackhaulFields, MacIsFilledOnlyWhenTheFlagSaysSo) {

@@ -60,11 +60,8 @@ TEST(BeaconWire, MalformedValuesAreRejectedSilently) {
 }
 
 TEST(BeaconWire, EmptyValuesAreReported) {
-    for (const char *text : {"99 0000", "9a 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"99 0000", "9a 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(BeaconFields, QueryFieldsKeepTheirPlaces) {

@@ -73,11 +73,8 @@ TEST(CacWire, MalformedValuesAreRejectedSilently) {
 }
 
 TEST(CacWire, EmptyValuesAreReportedAndTheCompletionReportSpacesItsText) {
-    for (const char *text : {"ad 0000", "ae 0000", "b1 0000", "b2 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"ad 0000", "ae 0000", "b1 0000", "b2 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
     EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex("af 0000")), nullptr); }),
               "[map_get_tlv_cstruct:N]Empty tlv !\n");
 }

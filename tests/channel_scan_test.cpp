@@ -89,11 +89,8 @@ TEST(ChannelScanWire, MalformedValuesAreRejectedSilently) {
 }
 
 TEST(ChannelScanWire, EmptyValuesAreReported) {
-    for (const char *text : {"a4 0000", "a5 0000", "a6 0000", "a7 0000", "a8 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"a4 0000", "a5 0000", "a6 0000", "a7 0000", "a8 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(ChannelScanWire, EveryAllocationFailureReportsTheCommonText) {
@@ -299,11 +296,8 @@ TEST(ChannelScanFields, NeighbourCountBeyondAByteAndBeyondTheLargestTlv) {
 }
 
 TEST(ChannelScanFields, TimestampNeedsATime) {
-    for (const char *text : {"a8 0001 00", "a8 0003 00 3230"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Invalid time len!\n");
-    }
+    for (const char *text : {"a8 0001 00", "a8 0003 00 3230"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Invalid time len!\n");
 
     // A record without a time still encodes, to a TLV the decoder refuses.
     tlv_timestamp none{MAP_TLV_TIMESTAMP, 0, 0, nullptr};

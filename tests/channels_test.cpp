@@ -62,11 +62,8 @@ TEST(ChannelsWire, MalformedValuesAreRejectedSilently) {
 }
 
 TEST(ChannelsWire, EmptyListValuesAreReported) {
-    for (const char *text : {"8b 0000", "8c 0000", "8f 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"8b 0000", "8c 0000", "8f 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(ChannelsFields, PreferenceIsReadAfterAClassWithoutChannels) {

@@ -85,11 +85,8 @@ TEST(MetricsWire, ValuesShorterThanTheirFieldsAreRejectedSilently) {
 }
 
 TEST(MetricsWire, EmptyValuesAreReported) {
-    for (const char *text : {"93 0000", "94 0000", "96 0000", "97 0000", "98 0000", "a2 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"93 0000", "94 0000", "96 0000", "97 0000", "98 0000", "a2 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(MetricsFields, ApMetricsFlagsAndParameters) {

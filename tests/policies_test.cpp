@@ -48,11 +48,8 @@ TEST(PoliciesWire, ValuesShorterThanTheirCountsAreRejectedSilently) {
 }
 
 TEST(PoliciesWire, EmptyValuesAreReported) {
-    for (const char *text : {"89 0000", "8a 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"89 0000", "8a 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(PoliciesFields, SteeringListsKeepTheirPositions) {

@@ -55,11 +55,8 @@ TEST(Profile2MetricsWire, ValuesShorterThanTheirFieldsAreRejectedSilently) {
 }
 
 TEST(Profile2MetricsWire, EmptyValuesAreReported) {
-    for (const char *text : {"c5 0000", "c6 0000", "c7 0000", "c8 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"c5 0000", "c6 0000", "c7 0000", "c8 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(Profile2MetricsFields, FlatRecordsTakeTheirFieldsInWireOrder) {

@@ -65,11 +65,8 @@ TEST(Profile2SteeringWire, ValuesShorterThanTheirFieldsAreRejectedSilently) {
 }
 
 TEST(Profile2SteeringWire, EmptyValuesAreReported) {
-    for (const char *text : {"c3 0000", "c4 0000", "c9 0000", "ca 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"c3 0000", "c4 0000", "c9 0000", "ca 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(Profile2SteeringFields, SteeringRequestFieldsKeepTheirPositions) {

@@ -71,11 +71,8 @@ TEST(SteeringWire, MalformedValuesAreRejectedSilently) {
 }
 
 TEST(SteeringWire, EmptyVariableValuesAreReported) {
-    for (const char *text : {"9b 0000", "9c 0000", "9d 0000"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(hex(text)), nullptr); }),
-                  "[map_get_tlv_cstruct:N]Empty tlv\n");
-    }
+    for (const char *text : {"9b 0000", "9c 0000", "9d 0000"})
+        expect_rejection(text, "[map_get_tlv_cstruct:N]Empty tlv\n");
 }
 
 TEST(SteeringFields, RequestListsKeepTheirPositions) {

@@ -28,12 +28,16 @@ inline void expect_round_trip(const RoundTrip &v) {
     EXPECT_EQ(said, "");
 }
 
-// The vector does not decode, and nothing is said about it.
-inline void expect_silent_rejection(const char *text) {
+// The vector does not decode, and `said` is all that is reported about it.
+inline void expect_rejection(const char *text, const std::string &said) {
     SCOPED_TRACE(text);
     const Bytes wire = hex(text);
     ASSERT_EQ(wire.size(), 3U + ((wire[1] << 8) | wire[2])) << "the vector holds its value";
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }), said);
+}
+
+inline void expect_silent_rejection(const char *text) {
+    expect_rejection(text, "");
 }
 
 }  // namespace corvex::testing
