@@ -35,7 +35,9 @@ namespace {
 // The largest value whose TLV, header included, still fits the 16-bit length out-parameter.
 constexpr size_t kMaxValueLength = 0xFFFF - 3;
 
-// Both members are null for a code that is not a supported type.
+// Both members are null for a code that is not a supported type. (The tests check that
+// every named type decodes: the addresses of the formats are not constants under every
+// build, so the compiler cannot.)
 struct TlvType {
     const char *name = nullptr;
     const TlvFormat *format = nullptr;
@@ -129,14 +131,6 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     // clang-format on
     return t;
 }();
-
-constexpr bool every_named_type_has_a_format() {
-    for (const TlvType &t : kTlvTypes) {
-        if ((t.name == nullptr) != (t.format == nullptr)) return false;
-    }
-    return true;
-}
-static_assert(every_named_type_has_a_format());
 
 const TlvFormat *format_for(uint8_t type) {
     return kTlvTypes[type].format;

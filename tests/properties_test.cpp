@@ -143,16 +143,21 @@ TEST_P(EveryFormat, ShortenedValuesAreNeverReadPastTheirEnd) {
 INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormat, ::testing::ValuesIn(implemented_formats()),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Every type the decoder handles is one the generic tests above cover.
-TEST(ImplementedFormats, AreAllCoveredByThePropertyTests) {
+// Every type the codec names is one the decoder handles, and every type the decoder
+// handles is one the generic tests above cover.
+TEST(ImplementedFormats, AreAllNamedTypesAndCoveredByThePropertyTests) {
     std::vector<int> listed;
     for (const auto &f : implemented_formats()) listed.push_back(f.type);
     for (int code = 0; code < 256; ++code) {
-        Bytes wire = {static_cast<uint8_t>(code), 0, 0};
+        const auto type = static_cast<uint8_t>(code);
+        Bytes wire = {type, 0, 0};
         const std::string said = stderr_of([&] { decode(wire).reset(); });
         const bool handled = said.find("Unknown TLV") == std::string::npos;
+        bool named = false;
+        stderr_of([&] { named = std::string(map_stringify_tlv_type(type)) != "UNKNOWN"; });
         const bool covered = std::find(listed.begin(), listed.end(), code) != listed.end();
-        EXPECT_EQ(handled, covered) << "type 0x" << hex_byte(static_cast<uint8_t>(code));
+        EXPECT_EQ(handled, named) << "type 0x" << hex_byte(type);
+        EXPECT_EQ(handled, covered) << "type 0x" << hex_byte(type);
     }
 }
 
