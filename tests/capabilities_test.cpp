@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -219,6 +221,27 @@ TEST(CapabilitiesFields, HeMcsSetIsCopiedWhole) {
     auto none = decode<tlv_ap_he_cap>(hex("88 0009 02aabbcc0001 00 00 00"));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->he_mcs_supported, nullptr);
+}
+
+// Every allocation fails with the common text: the record, then each array: operating classes,
+// channels, the MCS set; and the encoder's buffer.
+TEST(CapabilitiesFields, EveryAllocationSiteReportsTheCommonText) {
+    struct Case {
+        const char *wire;
+        size_t sites;
+    };
+    const Case cases[] = {
+        {"a1 0001 a0", 1},
+        {"85 0010 02aabbccdd01 04 02 51 14 00 73 14 02 2428", 3},
+        {"86 0007 02aabbccdd01 ff", 1},
+        {"87 000c 02aabbccdd01 0102 0304 ff f0", 1},
+        {"88 000d 02aabbccdd01 04 aabbccdd ff fe", 2},
+    };
+    const std::string common = "Insufficient memory!\n";
+    for (const Case &c : cases) {
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
+        expect_encoder_text(c.wire, common);
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -131,6 +133,24 @@ TEST(PoliciesFields, FlagsByteCarriesTwoBitsAtTheTop) {
         ASSERT_TRUE(wire.has_value());
         ASSERT_EQ(wire->size(), 3U + 12U);
         EXPECT_EQ(wire->back(), c.byte);
+    }
+}
+
+// Every allocation fails with the common text: the record, then each array: disallowed clients,
+// radios; and the encoder's buffer.
+TEST(PoliciesFields, EveryAllocationSiteReportsTheCommonText) {
+    struct Case {
+        const char *wire;
+        size_t sites;
+    };
+    const Case cases[] = {
+        {"89 001b 01 3c2eff000001 00 02 02aabbccdd01 00 50 a0 02aabbccdd02 02 ff 01", 3},
+        {"8a 000c 0a 01 02aabbccdd01 40 05 80 80", 2},
+    };
+    const std::string common = "Insufficient memory!\n";
+    for (const Case &c : cases) {
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
+        expect_encoder_text(c.wire, common);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "codec.h"
 #include "map2.h"
+#include "out_of_memory.h"
 #include "wire_vectors.h"
 
 namespace corvex::testing {
@@ -170,6 +171,28 @@ TEST(TopologyFields, MoreNeighboursThanACountByteHoldsAreRejected) {
     EXPECT_EQ(decode(list(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, 256, 6)), nullptr);
     EXPECT_NE(decode(list(TLV_TYPE_NEIGHBOR_DEVICE_LIST, 255, 7)), nullptr);
     EXPECT_EQ(decode(list(TLV_TYPE_NEIGHBOR_DEVICE_LIST, 257, 7)), nullptr);
+}
+
+// Every allocation fails with the common text: the record, then each array: interfaces, tuples and
+// their addresses, neighbours; and the encoder's buffer.
+TEST(TopologyFields, EveryAllocationSiteReportsTheCommonText) {
+    struct Case {
+        const char *wire;
+        size_t sites;
+    };
+    const Case cases[] = {
+        {"00 0000", 1},
+        {"01 0006 02aabbccdd01", 1},
+        {"03 001a 02aabbccdd01 01 02aabbccdd10 0103 0a 3c2eff000001 a5 80 2a 00", 2},
+        {"04 0010 03 00 01 02aabbccdd10 01 02aabbccdd11", 4},
+        {"06 0012 02aabbccdd01 3c2eff000001 3c2eff000002", 2},
+        {"07 0014 02aabbccdd01 02aabbcc9901 80 02aabbcc9902 00", 2},
+    };
+    const std::string common = "Insufficient memory!\n";
+    for (const Case &c : cases) {
+        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
+        expect_encoder_text(c.wire, common);
+    }
 }
 
 }  // namespace
