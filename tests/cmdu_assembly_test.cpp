@@ -312,6 +312,11 @@ TEST(CmduCompare, TheMessageCountsNotWhereItCameFrom) {
     EXPECT_FALSE(map_compare_cmdu_cstruct(a.get(), other_type.get()));
     auto other_tlv = build(CMDU_TYPE_TOPOLOGY_NOTIFICATION, concat({kAlMac2, kBridging, kEnd}));
     EXPECT_FALSE(map_compare_cmdu_cstruct(a.get(), other_tlv.get()));
+    // The last record differs: every pair is compared, not only the first.
+    auto other_last =
+        build(CMDU_TYPE_TOPOLOGY_NOTIFICATION,
+              concat({kAlMac1, "04 0010 03 00 01 02aabbccdd10 01 02aabbccdd12", kEnd}));
+    EXPECT_FALSE(map_compare_cmdu_cstruct(a.get(), other_last.get()));
     auto fewer = build(CMDU_TYPE_TOPOLOGY_NOTIFICATION, concat({kAlMac1, kEnd}));
     EXPECT_FALSE(map_compare_cmdu_cstruct(a.get(), fewer.get()));
 

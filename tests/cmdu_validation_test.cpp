@@ -235,6 +235,7 @@ const WscCase kWscCases[] = {
     {false, 2, "85 11", false},
     {false, 2, "85 11 b4 be", true},
     {false, 2, "85 11 b4 be be", false},
+    {false, 2, "85 11 b4 b4 be", false},
     {true, 1, "82 11", true},
     {true, 1, "82 11 11 11 b6 b6", true},
     {true, 1, "82", false},
@@ -280,6 +281,7 @@ struct DetectionCase {
 const DetectionCase kWscDetection[] = {
     {"profile-2 agent", "85 11 b4 be", 2, 0},
     {"profile-1 agent: profile-2 capabilities incomplete", "85 11 b4", 1, 0},
+    {"two profile-2 capabilities are no profile-2 agent", "85 11 b4 b4 be", 1, 0},
     {"profile-1 controller", "82 11 11", 1, 1},
     {"profile-2 controller", "82 11 b5", 2, 1},
     {"profile-2 controller with traffic separation", "82 11 b6", 2, 1},

@@ -115,8 +115,9 @@ CORVEX_API uint8_t map_get_transmission_type(uint16_t cmdu_type);
 /* Walks the validator table, resolving every name in it; writes nothing. */
 CORVEX_API void map_dump_cmdu_validator(void);
 
-/* True when the listed TLVs satisfy the rules of the CMDU type under profile 1 or 2. For
- * the WSC CMDU, controller selects the controller's form rather than the agent's. */
+/* True when the listed TLVs satisfy the rules of the CMDU type under the given profile (1
+ * or 2). For the WSC CMDU, controller selects the controller's form rather than the
+ * agent's. */
 CORVEX_API bool map_validate_cmdu_stream(const struct cmdu_stream *p, uint8_t profile,
                                          bool controller);
 
@@ -127,9 +128,9 @@ CORVEX_API bool map_get_profile_mode_cmdu_stream(const struct cmdu_stream *p, ui
                                                  uint8_t *mode);
 
 /* Decodes the TLV stream of a received CMDU, which must end with an End-of-message TLV.
- * TLVs that do not decode are left out and reported. Null for an unknown CMDU type, for
- * more than 255 TLVs, or when memory runs out. rxif and srcmac may be null; rxif is cut
- * to 15 characters. */
+ * TLVs that do not decode (also for want of memory) are left out and reported. Null for an
+ * unknown CMDU type, for more than 255 TLVs, or when the record or its array cannot be
+ * allocated. rxif and srcmac may be null; rxif is cut to 15 characters. */
 CORVEX_API struct cmdu_cstruct *map_build_cmdu(uint16_t type, uint16_t mid, const char *rxif,
                                                uint8_t *srcmac, uint8_t *tlvs);
 
