@@ -211,13 +211,9 @@ TEST(BeaconFields, ResponseElementsAreOneRawRun) {
 // list of the report that has channels (the other has none to allocate), the element IDs;
 // the record and the element run of the response. Then the encoder's buffer.
 TEST(BeaconFields, EveryAllocationSiteReportsTheSameText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    for (const Case c : {Case{kFullQuery, 4}, Case{"9a 000b 3c2eff000001 a5 03 0a0b0c", 2}}) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
-        expect_encoder_text(c.wire, "Insufficient memory!\n");
+    for (const CommonTextCase &c :
+         {CommonTextCase{kFullQuery, 4}, CommonTextCase{"9a 000b 3c2eff000001 a5 03 0a0b0c", 2}}) {
+        expect_common_texts(c);
     }
 }
 

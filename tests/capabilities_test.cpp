@@ -226,22 +226,14 @@ TEST(CapabilitiesFields, HeMcsSetIsCopiedWhole) {
 // Every allocation fails with the common text: the record, then each array: operating classes,
 // channels, the MCS set; and the encoder's buffer.
 TEST(CapabilitiesFields, EveryAllocationSiteReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"a1 0001 a0", 1},
         {"85 0010 02aabbccdd01 04 02 51 14 00 73 14 02 2428", 3},
         {"86 0007 02aabbccdd01 ff", 1},
         {"87 000c 02aabbccdd01 0102 0304 ff f0", 1},
         {"88 000d 02aabbccdd01 04 aabbccdd ff fe", 2},
     };
-    const std::string common = "Insufficient memory!\n";
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
-        expect_encoder_text(c.wire, common);
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

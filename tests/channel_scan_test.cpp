@@ -94,11 +94,7 @@ TEST(ChannelScanWire, EmptyValuesAreReported) {
 }
 
 TEST(ChannelScanWire, EveryAllocationFailureReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         // The record, the radios, the classes of the second radio, the channels of its
         // second class.
         {"a5 0020 02  02aabbccdd01 80 00000064 00  02aabbccdd02 40 00000e10"
@@ -111,10 +107,7 @@ TEST(ChannelScanWire, EveryAllocationFailureReportsTheCommonText) {
         // The record, the time.
         {"a8 0005 04 32303231", 2},
     };
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
-        expect_encoder_text(c.wire, "Insufficient memory!\n");
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 TEST(ChannelScanFields, ReportingFlagIsBitSeven) {

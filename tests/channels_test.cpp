@@ -202,22 +202,14 @@ TEST(ChannelsFields, PreferencesBeyondTheLargestTlvAreRefused) {
 // Every allocation fails with the common text: the record, then each array: operating classes,
 // channels, pairs; and the encoder's buffer.
 TEST(ChannelsFields, EveryAllocationSiteReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"8b 0010 02aabbccdd01 02 51 00 a3 73 03 242832 f0", 3},
         {"8c 000f 02aabbccdd01 02 51 00 73 02 2401 2802", 3},
         {"8d 0007 02aabbccdd01 14", 1},
         {"8e 0007 02aabbccdd01 02", 1},
         {"8f 000c 02aabbccdd01 02 7324 5106 17", 2},
     };
-    const std::string common = "Insufficient memory!\n";
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
-        expect_encoder_text(c.wire, common);
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

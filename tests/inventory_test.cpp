@@ -177,22 +177,14 @@ TEST(InventoryFields, EncodingsAbove65535BytesAreRefused) {
 // Every allocation fails with the common text: the record, then each array: services, radios, BSSs,
 // clients; and the encoder's buffer.
 TEST(InventoryFields, EveryAllocationSiteReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"80 0002 01 05", 2},
         {"81 0003 02 01 02", 2},
         {"82 0006 02aabbccdd01", 1},
         {"83 0021 02 02aabbcc0001 00 02aabbcc0002 02 3c2eff000001 00 3c2eff000002 04 686f6d65", 3},
         {"84 0019 02 3c2eff000001 0000 3c2eff000002 0001 02aabbccdd99 0102", 3},
     };
-    const std::string common = "Insufficient memory!\n";
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
-        expect_encoder_text(c.wire, common);
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

@@ -139,19 +139,11 @@ TEST(PoliciesFields, FlagsByteCarriesTwoBitsAtTheTop) {
 // Every allocation fails with the common text: the record, then each array: disallowed clients,
 // radios; and the encoder's buffer.
 TEST(PoliciesFields, EveryAllocationSiteReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"89 001b 01 3c2eff000001 00 02 02aabbccdd01 00 50 a0 02aabbccdd02 02 ff 01", 3},
         {"8a 000c 0a 01 02aabbccdd01 40 05 80 80", 2},
     };
-    const std::string common = "Insufficient memory!\n";
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
-        expect_encoder_text(c.wire, common);
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

@@ -134,20 +134,13 @@ TEST(Profile2MetricsFields, FullListOfBsss) {
 
 // Every allocation site of these formats prints the same variant.
 TEST(Profile2MetricsFields, OutOfMemoryTexts) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"c5 0004 0000012c", 1},
         {"c6 000a 02aabbccdd01 10 20 30 40", 1},
         {"c7 001e 02aabbccdd01 00000001 00000002 00000003 00000004 00000005 00000006", 1},
         {kTwoBsss, 2},  // the record, the BSSs
     };
-    for (const auto &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
-        expect_encoder_text(c.wire, "Insufficient memory!\n");
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

@@ -190,21 +190,14 @@ TEST(Profile2SteeringFields, PolicyAndCodes) {
 
 // Every allocation site of these formats prints the same variant.
 TEST(Profile2SteeringFields, OutOfMemoryTexts) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"c3 0022 02aabbccdd01 80 000a 0064 02 3c2eff000001 3c2eff000002 01 02aabbccdd02 73 24 05",
          3},  // the record, the stations, the targets
         {"c4 0005 80 0000003c", 1},
         {"c9 0002 0011", 1},
         {"ca 0002 0011", 1},
     };
-    for (const auto &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
-        expect_encoder_text(c.wire, "Insufficient memory!\n");
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

@@ -239,11 +239,7 @@ TEST(SteeringFields, BackhaulFieldsKeepTheirPlaces) {
 // Every allocation of a decode, failed in turn (the record, then each list that has
 // entries), and the encoder's buffer.
 TEST(SteeringFields, EveryAllocationSiteReportsTheSameText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {kTwoStationsOneTarget, 3},
         {"9b 0013 02aabbccdd01 e0 0102 0304 01 3c2eff000001 00", 2},
         {"9c 0013 02aabbccdd01 3c2eff000001 06 02aabbccdd02", 1},
@@ -251,10 +247,7 @@ TEST(SteeringFields, EveryAllocationSiteReportsTheSameText) {
         {"9e 000e 3c2eff000001 02aabbccdd01 73 24", 1},
         {"9f 000d 3c2eff000001 02aabbccdd01 01", 1},
     };
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, "Insufficient memory!\n"));
-        expect_encoder_text(c.wire, "Insufficient memory!\n");
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

@@ -115,9 +115,9 @@ TEST(TopologyFields, EncoderRefusesMediaSizesThatDoNotFitTheMediaType) {
         bool sent;
     };
     const Case cases[] = {{0x0100, 10, true}, {0x0107, 10, true},  {0x0108, 0, true},
-                          {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
-                          {0x0202, 7, false}, {0x0202, 0, true},   {0x00FF, 0, true},
-                          {0x0000, 7, false}};
+                                    {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
+                                    {0x0202, 7, false}, {0x0202, 0, true},   {0x00FF, 0, true},
+                                    {0x0000, 7, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.media_type);
         tlv_device_info_interface iface{};
@@ -176,11 +176,7 @@ TEST(TopologyFields, MoreNeighboursThanACountByteHoldsAreRejected) {
 // Every allocation fails with the common text: the record, then each array: interfaces, tuples and
 // their addresses, neighbours; and the encoder's buffer.
 TEST(TopologyFields, EveryAllocationSiteReportsTheCommonText) {
-    struct Case {
-        const char *wire;
-        size_t sites;
-    };
-    const Case cases[] = {
+    const CommonTextCase cases[] = {
         {"00 0000", 1},
         {"01 0006 02aabbccdd01", 1},
         {"03 001a 02aabbccdd01 01 02aabbccdd10 0103 0a 3c2eff000001 a5 80 2a 00", 2},
@@ -188,11 +184,7 @@ TEST(TopologyFields, EveryAllocationSiteReportsTheCommonText) {
         {"06 0012 02aabbccdd01 3c2eff000001 3c2eff000002", 2},
         {"07 0014 02aabbccdd01 02aabbcc9901 80 02aabbcc9902 00", 2},
     };
-    const std::string common = "Insufficient memory!\n";
-    for (const Case &c : cases) {
-        expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
-        expect_encoder_text(c.wire, common);
-    }
+    for (const CommonTextCase &c : cases) expect_common_texts(c);
 }
 
 }  // namespace

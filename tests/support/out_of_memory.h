@@ -57,4 +57,17 @@ inline void expect_encoder_text(std::string_view wire_text, const std::string &t
     expect_encoder_text(hex(wire_text), text);
 }
 
+// A wire TLV of a format whose every allocation site reports the common text.
+struct CommonTextCase {
+    const char *wire;
+    size_t sites;  // the decoder's allocations for this wire
+};
+
+// Each of the decoder's allocations and the encoder's one fail in turn with the common text.
+inline void expect_common_texts(const CommonTextCase &c) {
+    const std::string common = "Insufficient memory!\n";
+    expect_decoder_texts(c.wire, std::vector<std::string>(c.sites, common));
+    expect_encoder_text(c.wire, common);
+}
+
 }  // namespace corvex::testing
