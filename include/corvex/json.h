@@ -1,0 +1,71 @@
+/* libcorvex-json: every TLV and CMDU as an indented text and as JSON, and JSON back to wire
+ * bytes. Link with -lcorvex-json (it brings libcorvex with it).
+ *
+ * Ownership is the same everywhere: every string and buffer a function hands back is the
+ * caller's and is released with corvex_json_free, error texts included. On failure a
+ * function returns null (or false) and, when `error` is not null, sets *error to a text
+ * saying why; on success *error is set to null. Nothing is printed.
+ *
+ * Inputs are taken with their size: no function reads past `size` bytes, and a JSON text
+ * need not end in a zero byte.
+ *
+ * The JSON of a TLV is an object: "tlv_type" (a number), "tlv_name" (the type's constant
+ * name, informative: it is checked when given back), then one key per field that travels,
+ * named as the record's member. Lists are arrays of objects; counts are not shown, they
+ * follow from the arrays. MAC addresses are "aa:bb:cc:dd:ee:ff", other byte runs a string
+ * of hexadecimal digits, texts a string when they are valid UTF-8 and {"hex": "..."}
+ * otherwise. A TLV that the codec cannot decode is shown as {"tlv_type", "tlv_name",
+ * "raw": hex of its value, "error": why}; given back, "raw" is sent as it stands.
+ *
+ * The JSON of a CMDU is an object: "message_version", "message_type", "message_name",
+ * "mid", "relay" (true or false) and "tlvs", an array of TLV objects without End of
+ * message. */
+#ifndef CORVEX_JSON_H
+#define CORVEX_JSON_H
+
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Releases any string or buffer this library returned; null is ignored. */
+void corvex_json_free(void *block);
+
+/* One wire TLV (type, 16-bit length, value) of `size` bytes, as JSON on one line or as an
+ * indented text, one field a line, each line starting with `indent` spaces. Bytes after
+ * the TLV's declared length are ignored; a TLV longer than `size` is refused. */
+char *corvex_tlv_to_json(const uint8_t *tlv, size_t size, char **error);
+char *corvex_tlv_to_text(const uint8_t *tlv, size_t size, unsigned indent, char **error);
+
+/* Why a wire TLV does not decode, or null when it does: the length rule it breaks, the
+ * field that runs past the value ("value ends at byte 12, field `ch_list` needs 4 more"),
+ * or the codec's own diagnostic ("Empty tlv"). */
+char *corvex_tlv_explain(const uint8_t *tlv, size_t size);
+
+/* The JSON of one TLV to its wire bytes, in *tlv (of *tlv_size bytes). Refusals name the
+ * field's path: "ch_report[2].op_class: 300 does not fit u8". */
+bool corvex_tlv_from_json(const char *json, size_t json_size, uint8_t **tlv, size_t *tlv_size,
+                          char **error);
+
+/* A whole message: its 8-byte 1905.1 header, then its TLVs up to End of message (or to
+ * the end of `size`). */
+char *corvex_cmdu_to_json(const uint8_t *cmdu, size_t size, char **error);
+char *corvex_cmdu_to_text(const uint8_t *cmdu, size_t size, char **error);
+
+/* The JSON of one message to the frames that carry it (1905.1 header and whole TLVs, no
+ * Ethernet header), cut at TLV boundaries so that no frame exceeds `max_frame_size` bytes
+ * (0 for 1500) unless a single TLV does; the last frame has the last-fragment flag and ends
+ * with End of message. The frames lie back to back in *frames; (*frame_sizes)[i] is the
+ * size of frame i, and *frame_count their number. */
+bool corvex_cmdu_from_json(const char *json, size_t json_size, size_t max_frame_size,
+                           uint8_t **frames, size_t **frame_sizes, size_t *frame_count,
+                           char **error);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CORVEX_JSON_H */
