@@ -45,6 +45,20 @@ char *corvex_tlv_to_text(const uint8_t *tlv, size_t size, unsigned indent, char 
  * or the codec's own diagnostic ("Empty tlv"). */
 char *corvex_tlv_explain(const uint8_t *tlv, size_t size);
 
+/* What the codec makes of a wire TLV: decoded and encoded again, does it give back the
+ * same bytes? On CORVEX_TLV_DIFFERS, *differs_at (when not null) is the first offset that
+ * differs, the shorter size when one is a prefix of the other; otherwise it is left alone.
+ * For every verdict but CORVEX_TLV_SAME, *reason (when not null) says why, as
+ * corvex_tlv_explain does; the caller frees it. */
+enum corvex_tlv_verdict {
+    CORVEX_TLV_SAME = 0,        /* decodes and re-encodes to the same bytes */
+    CORVEX_TLV_DIFFERS = 1,     /* decodes, re-encodes to other bytes */
+    CORVEX_TLV_UNENCODABLE = 2, /* decodes, but the record does not encode */
+    CORVEX_TLV_UNDECODABLE = 3  /* does not decode, or is cut short by `size` */
+};
+enum corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t size, size_t *differs_at,
+                                         char **reason);
+
 /* The JSON of one TLV to its wire bytes, in *tlv (of *tlv_size bytes). Refusals name the
  * field's path: "ch_report[2].op_class: 300 does not fit u8". */
 bool corvex_tlv_from_json(const char *json, size_t json_size, uint8_t **tlv, size_t *tlv_size,
@@ -54,6 +68,17 @@ bool corvex_tlv_from_json(const char *json, size_t json_size, uint8_t **tlv, siz
  * the end of `size`). */
 char *corvex_cmdu_to_json(const uint8_t *cmdu, size_t size, char **error);
 char *corvex_cmdu_to_text(const uint8_t *cmdu, size_t size, char **error);
+
+/* Whether a message satisfies the rules of its type under Multi-AP profile 1 or 2. When it
+ * does not, *report (when not null) lists the rules it breaks, one a line, for example
+ * "0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times". */
+bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, char **report);
+
+/* The profile a message was built for (1 or 2, the highest it satisfies) and, for the WSC
+ * message, its form (0 agent, 1 controller; 0xFF otherwise). False when it satisfies
+ * neither; *report then holds the broken rules of both profiles. */
+bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile,
+                                uint8_t *mode, char **report);
 
 /* The JSON of one message to the frames that carry it (1905.1 header and whole TLVs, no
  * Ethernet header), cut at TLV boundaries so that no frame exceeds `max_frame_size` bytes
