@@ -77,8 +77,8 @@ bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, cha
 /* The profile a message was built for (1 or 2, the highest it satisfies) and, for the WSC
  * message, its form (0 agent, 1 controller; 0xFF otherwise). False when it satisfies
  * neither; *report then holds the broken rules of both profiles. */
-bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile,
-                                uint8_t *mode, char **report);
+bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile, uint8_t *mode,
+                                char **report);
 
 /* The JSON of one message to the frames that carry it (1905.1 header and whole TLVs, no
  * Ethernet header), cut at TLV boundaries so that no frame exceeds `max_frame_size` bytes
