@@ -9,25 +9,7 @@
 #include "memory.h"
 #include "report.h"
 #include "tlv_format.h"
-#include "tlvs/autoconfig.h"
-#include "tlvs/backhaul.h"
-#include "tlvs/beacon.h"
-#include "tlvs/cac.h"
-#include "tlvs/capabilities.h"
-#include "tlvs/channel_scan.h"
-#include "tlvs/channels.h"
-#include "tlvs/clients.h"
-#include "tlvs/higher_layer.h"
-#include "tlvs/inventory.h"
-#include "tlvs/link_metrics.h"
-#include "tlvs/metrics.h"
-#include "tlvs/policies.h"
-#include "tlvs/profile2.h"
-#include "tlvs/profile2_metrics.h"
-#include "tlvs/profile2_steering.h"
-#include "tlvs/steering.h"
-#include "tlvs/topology.h"
-#include "tlvs/tunneling.h"
+#include "tlv_types.h"
 
 namespace corvex {
 namespace {
@@ -46,89 +28,9 @@ struct TlvType {
 // Every supported type, by code. The name is spelled once, as the constant of map2.h.
 constexpr std::array<TlvType, 256> kTlvTypes = [] {
     std::array<TlvType, 256> t{};
-// clang-format off
-#define TLV(code, format) t[code] = TlvType{#code, format}
-    TLV(TLV_TYPE_END_OF_MESSAGE, &topology::kEndOfMessage);
-    TLV(TLV_TYPE_AL_MAC_ADDRESS_TYPE, &topology::kAlMac);
-    TLV(TLV_TYPE_DEVICE_INFORMATION_TYPE, &topology::kDeviceInfo);
-    TLV(TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, &topology::kBridgingCapabilities);
-    TLV(TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, &topology::kNon1905Neighbors);
-    TLV(TLV_TYPE_NEIGHBOR_DEVICE_LIST, &topology::kNeighbors);
-    TLV(TLV_TYPE_TRANSMITTER_LINK_METRIC, &link_metrics::kTransmitter);
-    TLV(TLV_TYPE_RECEIVER_LINK_METRIC, &link_metrics::kReceiver);
-    TLV(TLV_TYPE_SEARCHED_ROLE, &autoconfig::kSearchedRole);
-    TLV(TLV_TYPE_AUTOCONFIG_FREQ_BAND, &autoconfig::kAutoconfigFreqBand);
-    TLV(TLV_TYPE_SUPPORTED_ROLE, &autoconfig::kSupportedRole);
-    TLV(TLV_TYPE_SUPPORTED_FREQ_BAND, &autoconfig::kSupportedFreqBand);
-    TLV(TLV_TYPE_WSC, &autoconfig::kWsc);
-    TLV(MAP_TLV_SUPPORTED_SERVICE, &inventory::kSupportedService);
-    TLV(MAP_TLV_SEARCHED_SERVICE, &inventory::kSearchedService);
-    TLV(MAP_TLV_AP_RADIO_IDENTIFIER, &inventory::kRadioIdentifier);
-    TLV(MAP_TLV_AP_OPERATIONAL_BSS, &inventory::kOperationalBss);
-    TLV(MAP_TLV_ASSOCIATED_CLIENTS, &inventory::kAssociatedClients);
-    TLV(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES, &capabilities::kRadioBasicCapabilities);
-    TLV(MAP_TLV_AP_HT_CAPABILITIES, &capabilities::kHtCapabilities);
-    TLV(MAP_TLV_AP_VHT_CAPABILITIES, &capabilities::kVhtCapabilities);
-    TLV(MAP_TLV_AP_HE_CAPABILITIES, &capabilities::kHeCapabilities);
-    TLV(MAP_TLV_STEERING_POLICY, &policies::kSteeringPolicy);
-    TLV(MAP_TLV_METRIC_REPORTING_POLICY, &policies::kMetricReportingPolicy);
-    TLV(MAP_TLV_CHANNEL_PREFERENCE, &channels::kChannelPreference);
-    TLV(MAP_TLV_RADIO_OPERATION_RESTRICTION, &channels::kRadioOperationRestriction);
-    TLV(MAP_TLV_TRANSMIT_POWER_LIMIT, &channels::kTransmitPowerLimit);
-    TLV(MAP_TLV_CHANNEL_SELECTION_RESPONSE, &channels::kChannelSelectionResponse);
-    TLV(MAP_TLV_OPERATING_CHANNEL_REPORT, &channels::kOperatingChannelReport);
-    TLV(MAP_TLV_CLIENT_INFO, &clients::kClientInfo);
-    TLV(MAP_TLV_CLIENT_CAPABILITY_REPORT, &clients::kClientCapabilityReport);
-    TLV(MAP_TLV_CLIENT_ASSOCIATION_EVENT, &clients::kClientAssociationEvent);
-    TLV(MAP_TLV_AP_METRIC_QUERY, &metrics::kApMetricQuery);
-    TLV(MAP_TLV_AP_METRICS, &metrics::kApMetrics);
-    TLV(MAP_TLV_STA_MAC_ADDRESS, &clients::kStaMacAddress);
-    TLV(MAP_TLV_ASSOCIATED_STA_LINK_METRICS, &metrics::kAssociatedStaLinkMetrics);
-    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY, &metrics::kUnassociatedStaLinkMetricsQuery);
-    TLV(MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE, &metrics::kUnassociatedStaLinkMetricsResponse);
-    TLV(MAP_TLV_BEACON_METRICS_QUERY, &beacon::kBeaconMetricsQuery);
-    TLV(MAP_TLV_BEACON_METRICS_RESPONSE, &beacon::kBeaconMetricsResponse);
-    TLV(MAP_TLV_STEERING_REQUEST, &steering::kSteeringRequest);
-    TLV(MAP_TLV_STEERING_BTM_REPORT, &steering::kSteeringBtmReport);
-    TLV(MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST, &steering::kClientAssociationControl);
-    TLV(MAP_TLV_BACKHAUL_STEERING_REQUEST, &steering::kBackhaulSteeringRequest);
-    TLV(MAP_TLV_BACKHAUL_STEERING_RESPONSE, &steering::kBackhaulSteeringResponse);
-    TLV(MAP_TLV_HIGHER_LAYER_DATA, &higher_layer::kHigherLayerData);
-    TLV(MAP_TLV_AP_CAPABILITY, &capabilities::kApCapability);
-    TLV(MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, &metrics::kAssociatedStaTrafficStats);
-    TLV(MAP_TLV_ERROR_CODE, &higher_layer::kErrorCode);
-    TLV(MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, &channel_scan::kReportingPolicy);
-    TLV(MAP_TLV_CHANNEL_SCAN_CAPABILITY, &channel_scan::kCapability);
-    TLV(MAP_TLV_CHANNEL_SCAN_REQ, &channel_scan::kRequest);
-    TLV(MAP_TLV_CHANNEL_SCAN_RES, &channel_scan::kResult);
-    TLV(MAP_TLV_TIMESTAMP, &channel_scan::kTimestamp);
-    TLV(MAP_TLV_CAC_REQ, &cac::kRequest);
-    TLV(MAP_TLV_CAC_TERMINATION, &cac::kTermination);
-    TLV(MAP_TLV_CAC_COMPLETION_REPORT, &cac::kCompletionReport);
-    TLV(MAP_TLV_CAC_STATUS_REPORT, &cac::kStatusReport);
-    TLV(MAP_TLV_CAC_CAPABILITY, &cac::kCapability);
-    TLV(MAP_TLV_MULTIAP_PROFILE, &profile2::kMultiApProfile);
-    TLV(MAP_TLV_PROFILE2_AP_CAPABILITY, &profile2::kProfile2ApCapability);
-    TLV(MAP_TLV_DEFAULT_8021Q_SETTINGS, &profile2::kDefault8021QSettings);
-    TLV(MAP_TLV_TRAFFIC_SEPARATION_POLICY, &profile2::kTrafficSeparationPolicy);
-    TLV(MAP_TLV_PROFILE2_ERR_CODE, &profile2::kProfile2ErrorCode);
-    TLV(MAP_TLV_AP_RADIO_ADV_CAPABILITY, &profile2::kRadioAdvancedCapabilities);
-    TLV(MAP_TLV_ASSOCIATION_STATUS_NOTIF, &tunneling::kAssociationStatusNotification);
-    TLV(MAP_TLV_SOURCE_INFO, &tunneling::kSourceInfo);
-    TLV(MAP_TLV_TUNNELED_MSG_TYPE, &tunneling::kTunneledMessageType);
-    TLV(MAP_TLV_TUNNELED, &tunneling::kTunneled);
-    TLV(MAP_TLV_PROFILE2_STEERING_REQ, &profile2_steering::kSteeringRequest);
-    TLV(MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY, &profile2_steering::kUnsuccessfulAssociationPolicy);
-    TLV(MAP_TLV_METRIC_COLLECTION_INTERVAL, &profile2_metrics::kMetricCollectionInterval);
-    TLV(MAP_TLV_RADIO_METRICS, &profile2_metrics::kRadioMetrics);
-    TLV(MAP_TLV_AP_EXTENDED_METRICS, &profile2_metrics::kApExtendedMetrics);
-    TLV(MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS, &profile2_metrics::kStaExtendedLinkMetrics);
-    TLV(MAP_TLV_STATUS_CODE, &profile2_steering::kStatusCode);
-    TLV(MAP_TLV_REASON_CODE, &profile2_steering::kReasonCode);
-    TLV(MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, &backhaul::kBackhaulStaRadioCapability);
-    TLV(MAP_TLV_BACKHAUL_BSS_CONFIG, &backhaul::kBackhaulBssConfig);
+#define TLV(family, code, description) t[code] = TlvType{#code, &family::k##description};
+    CORVEX_TLV_TYPES(TLV)
 #undef TLV
-    // clang-format on
     return t;
 }();
 
@@ -193,7 +95,7 @@ uint8_t *encode(const TlvFormat &format, const uint8_t *record, uint16_t *len) {
         return nullptr;
     }
     Writer writer(buffer, total);
-    if (!(writer.u8(record[0]) && writer.u16(value_length) && format.write(writer, record) &&
+    if (!(writer.header(record[0], value_length) && format.write(writer, record) &&
           writer.at_end())) {
         mem::release(buffer);
         return nullptr;

@@ -65,4 +65,10 @@ constexpr TlvFormat format_of() {
     };
 }
 
+// The format object of every description in a family's list of types (see tlv_types.h):
+// declared in the family's header, defined in its compile unit.
+#define CORVEX_DECLARE_FORMAT(family, code, description) extern const TlvFormat k##description;
+#define CORVEX_DEFINE_FORMAT(family, code, description) \
+    constinit const TlvFormat k##description = format_of<description>();
+
 }  // namespace corvex

@@ -3,14 +3,20 @@
 // A format is described once, as a function template over a walker W:
 //
 //     template <class W, class R> static bool walk(W &w, R &r) {
-//         return w.bytes(r.radio_id) && w.list(r.pairs_nr, r.pairs, pair) && w.u8(r.power);
+//         return w.bytes(NVP(r.radio_id)) && w.list(r.pairs_nr, NVP(r.pairs), pair) &&
+//                w.u8(NVP(r.power));
 //     }
 //
 // Each walker gives the same calls its own meaning: the Reader takes the fields from a
 // bounded input cursor, the Sizer adds up their wire widths, the Writer puts them into a
-// bounded output cursor and the Releaser frees the heap members by their counts. Every call
-// returns false when the walk must stop: a field that runs past the value, a failed
-// allocation, or a record that must not be sent. The Releaser never stops.
+// bounded output cursor and the Releaser frees the heap members by their counts; the text
+// and JSON library adds a printer and a JSON reader. Every call returns false when the walk
+// must stop: a field that runs past the value, a failed allocation, or a record that must
+// not be sent. The Releaser never stops.
+//
+// Every field that travels is passed with its name, spelled once by NVP (name-value pair):
+// the binary walkers ignore the name, which is a constant, and compile to the same code. A
+// count is passed bare: it is not a field of its own but follows from its list.
 //
 // Elements of a list are described by a callable taking (walker, element), so that the
 // same element description serves every walker.
@@ -27,6 +33,30 @@
 
 namespace corvex {
 
+// A record field with its name.
+template <class T>
+struct Named {
+    T &value;
+    const char *name;
+    bool code = false;  // a code or a bit set: shown in hexadecimal as well
+};
+template <class T>
+Named(T &, const char *, bool = false) -> Named<T>;
+
+// "r.radio.op_class" -> "op_class": the member's own name, found while compiling.
+consteval const char *member_name(const char *expression) {
+    const char *name = expression;
+    for (const char *p = expression; *p != '\0'; ++p) {
+        if (*p == '.' || *p == '>') name = p + 1;
+    }
+    return name;
+}
+
+// clang-format off
+#define NVP(member) ::corvex::Named{(member), ::corvex::member_name(#member)}
+#define NVP_CODE(member) ::corvex::Named{(member), ::corvex::member_name(#member), true}
+// clang-format on
+
 // How one record field sits in a packed byte. Bit 7 is the most significant bit.
 enum class BitRule : uint8_t {
     masked,        // the field's low `width` bits travel at `shift`
@@ -37,7 +67,7 @@ enum class BitRule : uint8_t {
 template <class T>
 struct Bits {
     static_assert(std::is_same_v<std::remove_const_t<T>, uint8_t>);
-    T &field;
+    Named<T> field;
     uint8_t shift;
     uint8_t width;
     BitRule rule;
@@ -46,19 +76,96 @@ struct Bits {
 };
 
 template <class T>
-constexpr Bits<T> bits(T &field, uint8_t shift, uint8_t width) {
+constexpr Bits<T> bits(Named<T> field, uint8_t shift, uint8_t width) {
     return {field, shift, width, BitRule::masked};
 }
 
 template <class T>
-constexpr Bits<T> flag_if_one(T &field, uint8_t shift) {
+constexpr Bits<T> flag_if_one(Named<T> field, uint8_t shift) {
     return {field, shift, 1, BitRule::set_if_one};
 }
 
 template <class T>
-constexpr Bits<T> bits_decoded_only(T &field, uint8_t shift, uint8_t width) {
+constexpr Bits<T> bits_decoded_only(Named<T> field, uint8_t shift, uint8_t width) {
     return {field, shift, width, BitRule::decoded_only};
 }
+
+// "Present only when": a test on an earlier field of the record that decides whether
+// later fields travel. Every walker asks the same question through `holds`; the
+// random-record generator may `force` either answer.
+enum class Test : uint8_t { zero, nonzero, low_bit, in_range };
+
+template <class T>
+struct Condition {
+    T &field;
+    Test test;
+    uint32_t low = 0;
+    uint32_t high = 0;
+
+    bool holds() const {
+        switch (test) {
+            case Test::zero:
+                return field == 0;
+            case Test::nonzero:
+                return field != 0;
+            case Test::low_bit:
+                return (field & 1U) != 0;
+            case Test::in_range:
+                return field >= low && field <= high;
+        }
+        return false;
+    }
+};
+
+template <class T>
+constexpr Condition<T> is_zero(T &field) {
+    return {field, Test::zero};
+}
+template <class T>
+constexpr Condition<T> is_nonzero(T &field) {
+    return {field, Test::nonzero};
+}
+template <class T>
+constexpr Condition<T> low_bit_set(T &field) {
+    return {field, Test::low_bit};
+}
+template <class T>
+constexpr Condition<T> in_range(T &field, uint32_t low, uint32_t high) {
+    return {field, Test::in_range, low, high};
+}
+
+// Ranges of a code that select one alternative of a union; see `cases`.
+struct Range {
+    uint32_t low;
+    uint32_t high;
+};
+
+// The index of the first range that holds `code`, or `n` when none does.
+template <class T, size_t N>
+size_t range_index(T code, const Range (&ranges)[N]) {
+    for (size_t i = 0; i < N; ++i) {
+        if (code >= ranges[i].low && code <= ranges[i].high) return i;
+    }
+    return N;
+}
+
+// The kinds that are the same in every walker but the generator: a part present only when
+// a condition holds, and one alternative of a union picked by a code among `ranges` (the
+// alternative's index is given to `body`; N when no range holds the code).
+class Choices {
+  public:
+    template <class T, class F>
+    bool when(Condition<T> condition, F &&body) {
+        return !condition.holds() || body();
+    }
+    template <class T, size_t N, class F>
+    bool cases(T &code, const Range (&ranges)[N], F &&body) {
+        return body(range_index(code, ranges));
+    }
+    // The check that a value ends after its last field: only the Reader makes it.
+    bool end() { return true; }
+    bool end_when(bool) { return true; }
+};
 
 // The bytes of a zero-ended text before its zero.
 inline size_t text_length(const uint8_t *text) {
@@ -78,15 +185,24 @@ bool walk_elements(W &w, N count, E *array, F &each) {
 
 // Adds up the wire width of a record. The width is kept in size_t, which no record can
 // overflow, so the encoder can refuse what does not fit the 16-bit length before writing.
-class Sizer {
+class Sizer : public Choices {
   public:
     size_t size() const { return size_; }
 
-    bool u8(uint8_t) { return add(1); }
-    bool u16(uint16_t) { return add(2); }
-    bool u32(uint32_t) { return add(4); }
-    template <size_t N>
-    bool bytes(const uint8_t (&)[N]) {
+    template <class T>
+    bool u8(Named<T>) {
+        return add(1);
+    }
+    template <class T>
+    bool u16(Named<T>) {
+        return add(2);
+    }
+    template <class T>
+    bool u32(Named<T>) {
+        return add(4);
+    }
+    template <class T, size_t N>
+    bool bytes(Named<T[N]>) {
         return add(N);
     }
     template <class... T>
@@ -94,48 +210,57 @@ class Sizer {
         return add(1);
     }
     bool tied(uint8_t, uint8_t) { return add(1); }
-    bool at_most(uint8_t, uint8_t) { return add(1); }
-    template <size_t N>
-    bool text(uint8_t length, const char (&)[N], uint8_t) {
+    bool size_field(uint8_t) { return add(1); }
+    template <class T>
+    bool at_most(Named<T>, uint8_t) {
+        return add(1);
+    }
+    template <class T, size_t N>
+    bool text(uint8_t length, Named<T[N]>, uint8_t) {
         return add(1 + size_t{length});
     }
-    template <class N, class E, class F>
-    bool list(N count, E *array, F &&each, const char * = nullptr) {
-        return add(sizeof(N)) && walk_elements(*this, count, array, each);
+    template <class N, class P, class F>
+    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
+        return add(sizeof(N)) && walk_elements(*this, count, array.value, each);
     }
-    template <class N, class E, class F>
-    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
-        return walk_elements(*this, count, array, each);
+    template <class N, class P, class F>
+    bool rest_list(N count, Named<P> array, F &&each, const char * = nullptr) {
+        return walk_elements(*this, count, array.value, each);
     }
-    template <class N, class B>
-    bool blob(N count, const B *data, const char * = nullptr) {
+    template <class N, class P>
+    bool blob(N count, Named<P> data, const char * = nullptr) {
         return add(sizeof(N)) && rest_bytes(count, data);
     }
-    template <class N, class B>
-    bool rest_bytes(N count, const B *data, const char * = nullptr) {
-        return (count == 0 || data != nullptr) && add(count);
+    template <class N, class P>
+    bool rest_bytes(N count, Named<P> data, const char * = nullptr) {
+        return (count == 0 || data.value != nullptr) && add(count);
     }
-    template <class N>
-    bool blob_sized_by(N length, size_t overhead, const uint8_t *data, const char * = nullptr) {
+    template <class N, class P>
+    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
         return length >= overhead && rest_bytes(size_t{length} - overhead, data);
     }
-    bool end() { return true; }
+    template <class T, class U, size_t N>
+    bool trailing(Condition<T> condition, Named<U[N]>) {
+        return !condition.holds() || add(N);
+    }
 
     // Runs that carry their own length and zero-ended texts.
-    bool self_sized(const uint8_t *run, const char * = nullptr) {
-        return run != nullptr && add(run[0]);
+    template <class P>
+    bool self_sized(Named<P> run, const char * = nullptr) {
+        return run.value != nullptr && add(run.value[0]);
     }
-    template <class N>
-    bool rest_text(N, const uint8_t *text, const char * = nullptr) {
-        return text != nullptr && add(text_length(text));
+    template <class N, class P>
+    bool rest_text(N, Named<P> text, const char * = nullptr) {
+        return text.value != nullptr && add(text_length(text.value));
+    }
+    template <class N, class P>
+    bool sized_text(N count, Named<P> text, const char * = nullptr) {
+        return add(1) && rest_bytes(count, text);
     }
 
-    // Field kinds of a few formats only; the Reader explains them.
-    bool u24le(uint32_t) { return add(3); }
-    bool nonzero(uint8_t, const char *) { return add(1); }
-    template <class N>
-    bool terminated(N count, const char *text) {
-        return rest_bytes(count, text);
+    template <class T>
+    bool u24le(Named<T>) {
+        return add(3);
     }
 
   private:
@@ -159,7 +284,9 @@ size_t element_width(F &each) {
 
 // Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
 // known; a failed allocation leaves its pointer null and records which message to report.
-class Reader {
+// When a field runs past the value, the Reader keeps its name and how many bytes it
+// wanted, so that a caller can say why a value does not decode.
+class Reader : public Choices {
   public:
     Reader(uint8_t *value, uint16_t length, const char *array_oom)
         : in_(value, length), array_oom_(array_oom) {}
@@ -168,38 +295,60 @@ class Reader {
     // value the format refuses aloud), or null for a silent rejection.
     const char *failure_message() const { return message_; }
 
-    bool u8(uint8_t &v) { return in_.get(v); }
-    bool u16(uint16_t &v) { return in_.get(v); }
-    bool u32(uint32_t &v) { return in_.get(v); }
+    // The field at which the walk stopped, or null when it stopped elsewhere (a tied value,
+    // the end check); the bytes that field wanted and those that were left.
+    const char *short_field() const { return short_field_; }
+    size_t wanted() const { return wanted_; }
+    size_t left() const { return left_; }
+
+    template <class T>
+    bool u8(Named<T> f) {
+        return in_.get(f.value) || short_of(f.name, 1);
+    }
+    template <class T>
+    bool u16(Named<T> f) {
+        return in_.get(f.value) || short_of(f.name, 2);
+    }
+    template <class T>
+    bool u32(Named<T> f) {
+        return in_.get(f.value) || short_of(f.name, 4);
+    }
     template <size_t N>
-    bool bytes(uint8_t (&v)[N]) {
-        return in_.get(v, N);
+    bool bytes(Named<uint8_t[N]> f) {
+        return in_.get(f.value, N) || short_of(f.name, N);
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
         uint8_t byte = 0;
-        if (!in_.get(byte)) return false;
-        ((fields.field = static_cast<uint8_t>((byte >> fields.shift) & fields.mask())), ...);
+        if (!in_.get(byte)) {
+            const char *names[] = {fields.field.name...};
+            return short_of(names[0], 1);
+        }
+        ((fields.field.value = static_cast<uint8_t>((byte >> fields.shift) & fields.mask())), ...);
         return true;
     }
     // A byte whose value follows from earlier fields; any other value rejects the TLV.
     bool tied(uint8_t &v, uint8_t expected) { return in_.get(v) && v == expected; }
+    // A byte that a later field's size decides.
+    bool size_field(uint8_t &v) { return in_.get(v); }
     // Any value is accepted on the way in; only the encoder holds to the limit.
-    bool at_most(uint8_t &v, uint8_t) { return in_.get(v); }
+    bool at_most(Named<uint8_t> f, uint8_t) { return u8(f); }
     // A length byte and that many bytes into a fixed array of `capacity` usable bytes.
     template <size_t N>
-    bool text(uint8_t &length, char (&v)[N], uint8_t capacity) {
+    bool text(uint8_t &length, Named<char[N]> v, uint8_t capacity) {
         static_assert(N > 0);
-        return in_.get(length) && length <= capacity && length <= N && in_.get(v, length);
+        if (!in_.get(length)) return short_of(v.name, 1);
+        return length <= capacity && length <= N &&
+               (in_.get(v.value, length) || short_of(v.name, length));
     }
     template <class N, class E, class F>
-    bool list(N &count, E *&array, F &&each, const char *oom = nullptr) {
-        return in_.get(count) && fill(count, array, each, oom);
+    bool list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
+        return (in_.get(count) || short_of(array.name, sizeof(N))) && fill(count, array, each, oom);
     }
     // The count is not on the wire: it follows from the remaining length, which must hold
     // a whole number of entries and no more than the count can express.
     template <class N, class E, class F>
-    bool rest_list(N &count, E *&array, F &&each, const char *oom = nullptr) {
+    bool rest_list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
         const size_t width = element_width<E>(each);
         if (width == 0 || in_.remaining() % width != 0) return false;
         const size_t entries = in_.remaining() / width;
@@ -208,12 +357,12 @@ class Reader {
         return fill(count, array, each, oom);
     }
     template <class N, class B>
-    bool blob(N &count, B *&data, const char *oom = nullptr) {
-        return in_.get(count) && fill_bytes(count, data, oom);
+    bool blob(N &count, Named<B *> data, const char *oom = nullptr) {
+        return (in_.get(count) || short_of(data.name, sizeof(N))) && fill_bytes(count, data, oom);
     }
     // Everything up to the end of the value.
     template <class N, class B>
-    bool rest_bytes(N &count, B *&data, const char *oom = nullptr) {
+    bool rest_bytes(N &count, Named<B *> data, const char *oom = nullptr) {
         if (in_.remaining() > std::numeric_limits<N>::max()) return false;
         count = static_cast<N>(in_.remaining());
         return fill_bytes(count, data, oom);
@@ -221,22 +370,31 @@ class Reader {
     // A byte run whose size an earlier field gave. That field also counts the `overhead`
     // bytes that stand between it and the run, so a size below them cannot be right.
     template <class N>
-    bool blob_sized_by(N length, size_t overhead, uint8_t *&data, const char *oom = nullptr) {
+    bool blob_sized_by(N length, size_t overhead, Named<uint8_t *> data,
+                       const char *oom = nullptr) {
         return length >= overhead && fill_bytes(size_t{length} - overhead, data, oom);
     }
     bool end() { return in_.at_end(); }
+    bool end_when(bool check) { return !check || in_.at_end(); }
+    // Fields at the end of a value that a sender includes only under a condition, read
+    // whenever the value still holds them, whatever the condition says.
+    template <class T, size_t N>
+    bool trailing(Condition<T>, Named<uint8_t[N]> f) {
+        return in_.remaining() < N || in_.get(f.value, N);
+    }
 
     // Runs that carry their own length and zero-ended texts.
     //
     // A heap byte run whose first byte is its own length, that byte included; the record
     // keeps no other count. A run of no bytes, also one whose length byte is missing at the
     // end of the value, is kept as one byte holding 0, so its length can always be read.
-    bool self_sized(uint8_t *&run, const char *oom = nullptr) {
+    bool self_sized(Named<uint8_t *> f, const char *oom = nullptr) {
+        uint8_t *&run = f.value;
         run = nullptr;
         uint8_t length = 0;
         InCursor ahead = in_;
-        static_cast<void>(ahead.get(length));        // an absent length byte leaves 0
-        if (length > in_.remaining()) return false;  // before allocating for it
+        static_cast<void>(ahead.get(length));  // an absent length byte leaves 0
+        if (length > in_.remaining()) return short_of(f.name, length);  // before allocating
         run = static_cast<uint8_t *>(allocate(length == 0 ? 1 : length, 1, oom));
         return run != nullptr && in_.get(run, length);
     }
@@ -244,84 +402,107 @@ class Reader {
     // comes back whole. `held` is the record's say in whether it owns the buffer (see the
     // Releaser); a received record's is already set.
     template <class N>
-    bool rest_text(N &, uint8_t *&text, const char *oom = nullptr) {
+    bool rest_text(N &, Named<uint8_t *> f, const char *oom = nullptr) {
         const size_t length = in_.remaining();
-        text = static_cast<uint8_t *>(allocate(length + 1, 1, oom));
-        return text != nullptr && in_.get(text, length);
+        f.value = static_cast<uint8_t *>(allocate(length + 1, 1, oom));
+        return f.value != nullptr && in_.get(f.value, length);
+    }
+    // A length byte, then that many bytes kept as a string: a heap buffer of length + 1
+    // bytes ending in a zero byte, allocated also for an empty text. With `empty` set, a
+    // length of 0 rejects the TLV with that message.
+    template <class N>
+    bool sized_text(N &count, Named<char *> f, const char *empty = nullptr) {
+        char *&text = f.value;
+        text = nullptr;
+        if (!in_.get(count)) return short_of(f.name, 1);
+        if (count == 0 && empty != nullptr) {
+            message_ = empty;
+            return false;
+        }
+        if (count > in_.remaining()) return short_of(f.name, count);  // before allocating
+        text = static_cast<char *>(allocate(size_t{count} + 1, 1, nullptr));
+        return text != nullptr && in_.get(text, count);
     }
 
     // A number of 3 bytes, least significant byte first; the bits that T cannot hold are
     // dropped.
     template <class T>
-    bool u24le(T &v) {
+    bool u24le(Named<T> f) {
         static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
         uint8_t b[3] = {};
-        if (!in_.get(b, sizeof b)) return false;
-        v = static_cast<T>(b[0] | (b[1] << 8) | (uint32_t{b[2]} << 16));
+        if (!in_.get(b, sizeof b)) return short_of(f.name, 3);
+        f.value = static_cast<T>(b[0] | (b[1] << 8) | (uint32_t{b[2]} << 16));
         return true;
-    }
-    // A byte that must not be 0; a 0 rejects the TLV with `message`. The encoder sends any
-    // value.
-    bool nonzero(uint8_t &v, const char *message) {
-        if (!in_.get(v)) return false;
-        if (v == 0) message_ = message;
-        return v != 0;
-    }
-    // `count` bytes (the count is an earlier field) kept as a string: a heap buffer of
-    // count + 1 bytes ending in a zero byte, allocated also for an empty text.
-    template <class N>
-    bool terminated(N count, char *&text) {
-        text = nullptr;
-        if (count > in_.remaining()) return false;  // before allocating for it
-        text = static_cast<char *>(allocate(size_t{count} + 1, 1, nullptr));
-        return text != nullptr && in_.get(text, count);
     }
 
   private:
+    // Kept off the path of a value that decodes.
+    [[gnu::cold, gnu::noinline]] bool short_of(const char *name, size_t wanted) {
+        short_field_ = name;
+        wanted_ = wanted;
+        left_ = in_.remaining();
+        return false;
+    }
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);
         if (block == nullptr) message_ = oom != nullptr ? oom : array_oom_;
         return block;
     }
     template <class N, class E, class F>
-    bool fill(N count, E *&array, F &each, const char *oom) {
-        array = nullptr;
+    bool fill(N count, Named<E *> array, F &each, const char *oom) {
+        array.value = nullptr;
         if (count == 0) return true;
         // A count the rest of the value cannot hold fails anyway; fail before allocating.
-        if (element_width<E>(each) != 0 && count > in_.remaining()) return false;
-        array = static_cast<E *>(allocate(count, sizeof(E), oom));
-        return array != nullptr && walk_elements(*this, count, array, each);
+        const size_t width = element_width<E>(each);
+        if (width != 0 && count > in_.remaining()) return short_of(array.name, count * width);
+        array.value = static_cast<E *>(allocate(count, sizeof(E), oom));
+        return array.value != nullptr && walk_elements(*this, count, array.value, each);
     }
     template <class N, class B>
-    bool fill_bytes(N count, B *&data, const char *oom) {
+    bool fill_bytes(N count, Named<B *> data, const char *oom) {
         static_assert(sizeof(B) == 1);
-        data = nullptr;
+        data.value = nullptr;
         if (count == 0) return true;
-        if (count > in_.remaining()) return false;  // before allocating for it
-        data = static_cast<B *>(allocate(count, 1, oom));
-        return data != nullptr && in_.get(data, count);
+        if (count > in_.remaining()) return short_of(data.name, count);  // before allocating
+        data.value = static_cast<B *>(allocate(count, 1, oom));
+        return data.value != nullptr && in_.get(data.value, count);
     }
 
     InCursor in_;
     const char *array_oom_;
     const char *message_ = nullptr;
+    const char *short_field_ = nullptr;
+    size_t wanted_ = 0;
+    size_t left_ = 0;
 };
 
 // Writes a record's value into a buffer that the Sizer measured. Stops on a record that
 // must not be sent: a field above its limit, a size that disagrees with a kind, a count
 // without its array.
-class Writer {
+class Writer : public Choices {
   public:
     Writer(uint8_t *buffer, size_t size) : out_(buffer, size) {}
 
     bool at_end() const { return out_.at_end(); }
 
-    bool u8(uint8_t v) { return out_.put(v); }
-    bool u16(uint16_t v) { return out_.put(v); }
-    bool u32(uint32_t v) { return out_.put(v); }
-    template <size_t N>
-    bool bytes(const uint8_t (&v)[N]) {
-        return out_.put(v, N);
+    // The TLV's type and length, ahead of its value.
+    bool header(uint8_t type, uint16_t length) { return out_.put(type) && out_.put(length); }
+
+    template <class T>
+    bool u8(Named<T> f) {
+        return out_.put(uint8_t{f.value});
+    }
+    template <class T>
+    bool u16(Named<T> f) {
+        return out_.put(uint16_t{f.value});
+    }
+    template <class T>
+    bool u32(Named<T> f) {
+        return out_.put(uint32_t{f.value});
+    }
+    template <class T, size_t N>
+    bool bytes(Named<T[N]> f) {
+        return out_.put(f.value, N);
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -330,54 +511,63 @@ class Writer {
         return out_.put(static_cast<uint8_t>(byte));
     }
     bool tied(uint8_t v, uint8_t expected) { return v == expected && out_.put(v); }
-    bool at_most(uint8_t v, uint8_t limit) { return v <= limit && out_.put(v); }
-    template <size_t N>
-    bool text(uint8_t length, const char (&v)[N], uint8_t capacity) {
-        return length <= capacity && length <= N && out_.put(length) && out_.put(v, length);
+    bool size_field(uint8_t v) { return out_.put(v); }
+    template <class T>
+    bool at_most(Named<T> f, uint8_t limit) {
+        return f.value <= limit && out_.put(uint8_t{f.value});
     }
-    template <class N, class E, class F>
-    bool list(N count, E *array, F &&each, const char * = nullptr) {
-        return out_.put(count) && walk_elements(*this, count, array, each);
+    template <class T, size_t N>
+    bool text(uint8_t length, Named<T[N]> v, uint8_t capacity) {
+        return length <= capacity && length <= N && out_.put(length) && out_.put(v.value, length);
     }
-    template <class N, class E, class F>
-    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
-        return walk_elements(*this, count, array, each);
+    template <class N, class P, class F>
+    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
+        return out_.put(count) && walk_elements(*this, count, array.value, each);
     }
-    template <class N, class B>
-    bool blob(N count, const B *data, const char * = nullptr) {
+    template <class N, class P, class F>
+    bool rest_list(N count, Named<P> array, F &&each, const char * = nullptr) {
+        return walk_elements(*this, count, array.value, each);
+    }
+    template <class N, class P>
+    bool blob(N count, Named<P> data, const char * = nullptr) {
         return out_.put(count) && rest_bytes(count, data);
     }
-    template <class N, class B>
-    bool rest_bytes(N count, const B *data, const char * = nullptr) {
-        return count == 0 || (data != nullptr && out_.put(data, count));
+    template <class N, class P>
+    bool rest_bytes(N count, Named<P> data, const char * = nullptr) {
+        return count == 0 || (data.value != nullptr && out_.put(data.value, count));
     }
-    template <class N>
-    bool blob_sized_by(N length, size_t overhead, const uint8_t *data, const char * = nullptr) {
+    template <class N, class P>
+    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
         return length >= overhead && rest_bytes(size_t{length} - overhead, data);
     }
-    bool end() { return true; }
+    template <class T, class U, size_t N>
+    bool trailing(Condition<T> condition, Named<U[N]> f) {
+        return !condition.holds() || out_.put(f.value, N);
+    }
 
     // Runs that carry their own length and zero-ended texts: a text is sent up to its
     // first zero, without it.
-    bool self_sized(const uint8_t *run, const char * = nullptr) {
-        return run != nullptr && out_.put(run, run[0]);
+    template <class P>
+    bool self_sized(Named<P> run, const char * = nullptr) {
+        return run.value != nullptr && out_.put(run.value, run.value[0]);
     }
-    template <class N>
-    bool rest_text(N, const uint8_t *text, const char * = nullptr) {
-        return text != nullptr && out_.put(text, text_length(text));
+    template <class N, class P>
+    bool rest_text(N, Named<P> text, const char * = nullptr) {
+        return text.value != nullptr && out_.put(text.value, text_length(text.value));
+    }
+    // The terminator stays in the record: an empty text may even have no buffer.
+    template <class N, class P>
+    bool sized_text(N count, Named<P> text, const char * = nullptr) {
+        return out_.put(uint8_t{count}) && rest_bytes(count, text);
     }
 
     // The bits above the low 24 are not sent.
-    bool u24le(uint32_t v) {
+    template <class T>
+    bool u24le(Named<T> f) {
+        const uint32_t v = f.value;
         const uint8_t b[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
                               static_cast<uint8_t>(v >> 16)};
         return out_.put(b, sizeof b);
-    }
-    bool nonzero(uint8_t v, const char *) { return out_.put(v); }
-    // The terminator stays in the record: an empty text may even have no buffer.
-    template <class N>
-    bool terminated(N count, const char *text) {
-        return rest_bytes(count, text);
     }
 
   private:
@@ -385,9 +575,9 @@ class Writer {
     static unsigned placed(Bits<T> f) {
         switch (f.rule) {
             case BitRule::masked:
-                return unsigned{static_cast<uint8_t>(f.field & f.mask())} << f.shift;
+                return unsigned{static_cast<uint8_t>(f.field.value & f.mask())} << f.shift;
             case BitRule::set_if_one:
-                return f.field == 1 ? 1U << f.shift : 0U;
+                return f.field.value == 1 ? 1U << f.shift : 0U;
             case BitRule::decoded_only:
                 break;
         }
@@ -400,13 +590,22 @@ class Writer {
 // Frees a record's heap members by their counts, innermost first. It also cleans up after
 // a Reader that stopped half-way: arrays are zero-filled, so the entries the Reader never
 // reached hold no counts and no pointers.
-class Releaser {
+class Releaser : public Choices {
   public:
-    bool u8(uint8_t) { return true; }
-    bool u16(uint16_t) { return true; }
-    bool u32(uint32_t) { return true; }
-    template <size_t N>
-    bool bytes(const uint8_t (&)[N]) {
+    template <class T>
+    bool u8(Named<T>) {
+        return true;
+    }
+    template <class T>
+    bool u16(Named<T>) {
+        return true;
+    }
+    template <class T>
+    bool u32(Named<T>) {
+        return true;
+    }
+    template <class T, size_t N>
+    bool bytes(Named<T[N]>) {
         return true;
     }
     template <class... T>
@@ -414,58 +613,68 @@ class Releaser {
         return true;
     }
     bool tied(uint8_t, uint8_t) { return true; }
-    bool at_most(uint8_t, uint8_t) { return true; }
-    template <size_t N>
-    bool text(uint8_t, const char (&)[N], uint8_t) {
+    bool size_field(uint8_t) { return true; }
+    template <class T>
+    bool at_most(Named<T>, uint8_t) {
+        return true;
+    }
+    template <class T, size_t N>
+    bool text(uint8_t, Named<T[N]>, uint8_t) {
         return true;
     }
     template <class N, class E, class F>
-    bool list(N count, E *array, F &&each, const char * = nullptr) {
+    bool list(N count, Named<E *> array, F &&each, const char * = nullptr) {
         return rest_list(count, array, each);
     }
     template <class N, class E, class F>
-    bool rest_list(N count, E *array, F &&each, const char * = nullptr) {
-        if (count == 0 || array == nullptr) return true;
-        for (size_t i = 0; i < count; ++i) each(*this, array[i]);
-        mem::release(array);
+    bool rest_list(N count, Named<E *> array, F &&each, const char * = nullptr) {
+        if (count == 0 || array.value == nullptr) return true;
+        for (size_t i = 0; i < count; ++i) each(*this, array.value[i]);
+        mem::release(array.value);
         return true;
     }
     template <class N, class B>
-    bool blob(N count, B *data, const char * = nullptr) {
+    bool blob(N count, Named<B *> data, const char * = nullptr) {
         return rest_bytes(count, data);
     }
     template <class N, class B>
-    bool rest_bytes(N count, B *data, const char * = nullptr) {
-        if (count != 0 && data != nullptr) mem::release(data);
+    bool rest_bytes(N count, Named<B *> data, const char * = nullptr) {
+        if (count != 0 && data.value != nullptr) mem::release(data.value);
         return true;
     }
     // Freed whatever the size says: a record built by hand may hold a run its size does not
     // count, and a decoded one holds none then.
     template <class N>
-    bool blob_sized_by(N, size_t, uint8_t *data, const char * = nullptr) {
-        mem::release(data);
+    bool blob_sized_by(N, size_t, Named<uint8_t *> data, const char * = nullptr) {
+        mem::release(data.value);
         return true;
     }
-    bool end() { return true; }
+    template <class T, size_t N>
+    bool trailing(Condition<T>, Named<uint8_t[N]>) {
+        return true;
+    }
 
     // Runs that carry their own length and zero-ended texts. A text whose `held` is 0 is
     // not the record's to free: a record built by hand may point at storage of its own.
-    bool self_sized(uint8_t *run, const char * = nullptr) {
-        mem::release(run);
+    bool self_sized(Named<uint8_t *> run, const char * = nullptr) {
+        mem::release(run.value);
         return true;
     }
     template <class N>
-    bool rest_text(N held, uint8_t *text, const char * = nullptr) {
-        if (held != 0) mem::release(text);
+    bool rest_text(N held, Named<uint8_t *> text, const char * = nullptr) {
+        if (held != 0) mem::release(text.value);
+        return true;
+    }
+    // An empty text has a buffer of its own too, unless the format refuses empty texts:
+    // then a record without a text owns none, whatever the pointer holds.
+    template <class N>
+    bool sized_text(N count, Named<char *> text, const char *empty = nullptr) {
+        if (text.value != nullptr && (count != 0 || empty == nullptr)) mem::release(text.value);
         return true;
     }
 
-    bool u24le(uint32_t) { return true; }
-    bool nonzero(uint8_t, const char *) { return true; }
-    // An empty text has a buffer of its own too.
-    template <class N>
-    bool terminated(N, char *text) {
-        if (text != nullptr) mem::release(text);
+    template <class T>
+    bool u24le(Named<T>) {
         return true;
     }
 };

@@ -55,7 +55,6 @@ const char *const kSilentRejections[] = {
     "9b 0012 02aabbccdd01 e0 0102 0304 01 3c2eff000001",        // target count after it
     "9b 0014 02aabbccdd01 e0 0102 0304 00 01 02aabbccdd02 73",  // target channel missing
     "9c 000c 02aabbccdd01 3c2eff000001",                        // status code missing
-    "9c 0010 02aabbccdd01 3c2eff000001 06 02aabb",              // target BSSID cut short
     "9d 0009 02aabbccdd01 01 012c",                             // station count missing
     "9d 0010 02aabbccdd01 01 012c 02 3c2eff000001",             // second station missing
     "9e 0000",                                                  // exact length 14
@@ -193,23 +192,45 @@ TEST(SteeringFields, FullListsOfStationsAndTargets) {
     EXPECT_EQ(control_back->client_assoc_ctrl_req_stas[254].addr[0], 0x3c);
 }
 
-TEST(SteeringFields, TargetBssidTravelsOnlyWithANonZeroStatus) {
-    auto rejected =
-        decode<tlv_steer_btm_report>(hex("9c 0013 02aabbccdd01 3c2eff000001 06 02aabbccdd02"));
-    ASSERT_NE(rejected, nullptr);
-    EXPECT_EQ(rejected->bssid[5], 0x01);
-    EXPECT_EQ(rejected->sta_mac_addr[0], 0x3c);
-    EXPECT_EQ(rejected->status_code, 6);
-    EXPECT_EQ(rejected->target_bssid[0], 0x02);
-    EXPECT_EQ(rejected->target_bssid[5], 0x02);
-
-    auto accepted =
-        decode<tlv_steer_btm_report>(hex("9c 0013 02aabbccdd01 3c2eff000001 00 02aabbccdd02"));
-    ASSERT_NE(accepted, nullptr);
-    const uint8_t unset[6] = {};
-    EXPECT_EQ(std::memcmp(accepted->target_bssid, unset, 6), 0);
+// Received, the target is taken whenever the value holds it, whatever the status: peers
+// that name it in accepting reports and leave it out of rejecting ones are understood.
+// Sent, it travels exactly when the status is not 0.
+TEST(SteeringFields, TargetBssidIsReadWhenPresentAndSentWithANonZeroStatus) {
+    struct Case {
+        const char *wire;
+        uint8_t status;
+        uint8_t target_first;  // 0 when no target was read
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"9c 0013 02aabbccdd01 3c2eff000001 06 02aabbccdd02", 6, 0x02,
+         "9c 0013 02aabbccdd01 3c2eff000001 06 02aabbccdd02"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 06", 6, 0,
+         "9c 0013 02aabbccdd01 3c2eff000001 06 000000000000"},
+        {"9c 0013 02aabbccdd01 3c2eff000001 00 02aabbccdd02", 0, 0x02,
+         "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 00", 0, 0, "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        // Too few bytes for a target: they are ignored, as bytes after the last field are.
+        {"9c 0010 02aabbccdd01 3c2eff000001 06 02aabb", 6, 0,
+         "9c 0013 02aabbccdd01 3c2eff000001 06 000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wire);
+        auto report = decode<tlv_steer_btm_report>(hex(c.wire));
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->bssid[5], 0x01);
+        EXPECT_EQ(report->sta_mac_addr[0], 0x3c);
+        EXPECT_EQ(report->status_code, c.status);
+        EXPECT_EQ(report->target_bssid[0], c.target_first);
+        if (c.target_first != 0) {
+            EXPECT_EQ(report->target_bssid[5], 0x02);
+        }
+        EXPECT_EQ(encode(report.get()), hex(c.sent));
+    }
 
     // A target left in a record of status 0 is not sent, and takes no part in comparison.
+    auto accepted = decode<tlv_steer_btm_report>(hex("9c 000d 02aabbccdd01 3c2eff000001 00"));
+    ASSERT_NE(accepted, nullptr);
     tlv_steer_btm_report report = *accepted;
     std::memset(report.target_bssid, 0xee, sizeof report.target_bssid);
     EXPECT_EQ(encode(&report), hex("9c 000d 02aabbccdd01 3c2eff000001 00"));

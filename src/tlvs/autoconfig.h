@@ -15,24 +15,30 @@ inline constexpr Policy kOneByte{.rule = LengthRule::exact, .fixed = 1};
 inline constexpr Policy kOneByteSpaced{
     .rule = LengthRule::exact, .fixed = 1, .encode_oom = text::kOomSpaced};
 
-// A value of one byte: any byte decodes, the encoder refuses values above the limit.
-template <class R, uint8_t R::*Field, uint8_t Limit, const Policy &P = kOneByte>
-struct OneByte {
+// Values of one byte: any byte decodes, the encoder refuses values without a meaning.
+template <class R, const Policy &P = kOneByte>
+struct Role {
     using Record = R;
     static constexpr Policy policy = P;
     template <class W, class Rec>
     static bool walk(W &w, Rec &r) {
-        return w.at_most(r.*Field, Limit);
+        return w.at_most(NVP_CODE(r.role), kRegistrar);
+    }
+};
+template <class R>
+struct FreqBand {
+    using Record = R;
+    static constexpr Policy policy = kOneByte;
+    template <class W, class Rec>
+    static bool walk(W &w, Rec &r) {
+        return w.at_most(NVP_CODE(r.freq_band), kHighestBand);
     }
 };
 
-using SearchedRole = OneByte<tlv_searched_role, &tlv_searched_role::role, kRegistrar>;
-using AutoconfigFreqBand =
-    OneByte<tlv_autoconf_freq_band, &tlv_autoconf_freq_band::freq_band, kHighestBand>;
-using SupportedRole =
-    OneByte<tlv_supported_role, &tlv_supported_role::role, kRegistrar, kOneByteSpaced>;
-using SupportedFreqBand =
-    OneByte<tlv_supported_freq_band, &tlv_supported_freq_band::freq_band, kHighestBand>;
+using SearchedRole = Role<tlv_searched_role>;
+using AutoconfigFreqBand = FreqBand<tlv_autoconf_freq_band>;
+using SupportedRole = Role<tlv_supported_role, kOneByteSpaced>;
+using SupportedFreqBand = FreqBand<tlv_supported_freq_band>;
 
 // The frame is the whole value, of any length, empty included.
 struct Wsc {
@@ -40,14 +46,20 @@ struct Wsc {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.rest_bytes(r.wsc_frame_size, r.wsc_frame);
+        return w.rest_bytes(r.wsc_frame_size, NVP(r.wsc_frame));
     }
 };
 
-extern const TlvFormat kSearchedRole;
-extern const TlvFormat kAutoconfigFreqBand;
-extern const TlvFormat kSupportedRole;
-extern const TlvFormat kSupportedFreqBand;
-extern const TlvFormat kWsc;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_AUTOCONFIG_TYPES(X) \
+    X(autoconfig, TLV_TYPE_SEARCHED_ROLE, SearchedRole) \
+    X(autoconfig, TLV_TYPE_AUTOCONFIG_FREQ_BAND, AutoconfigFreqBand) \
+    X(autoconfig, TLV_TYPE_SUPPORTED_ROLE, SupportedRole) \
+    X(autoconfig, TLV_TYPE_SUPPORTED_FREQ_BAND, SupportedFreqBand) \
+    X(autoconfig, TLV_TYPE_WSC, Wsc)
+// clang-format on
+
+CORVEX_AUTOCONFIG_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::autoconfig

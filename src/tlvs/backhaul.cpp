@@ -2,7 +2,6 @@
 
 namespace corvex::backhaul {
 
-constinit const TlvFormat kBackhaulStaRadioCapability = format_of<BackhaulStaRadioCapability>();
-constinit const TlvFormat kBackhaulBssConfig = format_of<BackhaulBssConfig>();
+CORVEX_BACKHAUL_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::backhaul

@@ -17,8 +17,8 @@ struct BackhaulStaRadioCapability {
     // receiver finds it where the flag says: a flag of 2 sends neither bit nor address.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.packed(bits(r.mac_include, 7, 1)) &&
-               ((r.mac_include & 1U) != 0 ? w.bytes(r.mac) : true);
+        return w.bytes(NVP(r.radio_id)) && w.packed(bits(NVP(r.mac_include), 7, 1)) &&
+               w.when(low_bit_set(r.mac_include), [&] { return w.bytes(NVP(r.mac)); });
     }
 };
 
@@ -28,11 +28,17 @@ struct BackhaulBssConfig {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.packed(bits(r.p1, 7, 1), bits(r.p2, 6, 1));
+        return w.bytes(NVP(r.bssid)) && w.packed(bits(NVP(r.p1), 7, 1), bits(NVP(r.p2), 6, 1));
     }
 };
 
-extern const TlvFormat kBackhaulStaRadioCapability;
-extern const TlvFormat kBackhaulBssConfig;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_BACKHAUL_TYPES(X) \
+    X(backhaul, MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, BackhaulStaRadioCapability) \
+    X(backhaul, MAP_TLV_BACKHAUL_BSS_CONFIG, BackhaulBssConfig)
+// clang-format on
+
+CORVEX_BACKHAUL_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::backhaul

@@ -2,7 +2,6 @@
 
 namespace corvex::beacon {
 
-constinit const TlvFormat kBeaconMetricsQuery = format_of<BeaconMetricsQuery>();
-constinit const TlvFormat kBeaconMetricsResponse = format_of<BeaconMetricsResponse>();
+CORVEX_BEACON_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::beacon

@@ -18,16 +18,17 @@ struct BeaconMetricsQuery {
 
     // The report's length byte counts its operating class as well as its channels.
     static constexpr auto ch_report = [](auto &w, auto &e) {
-        return w.u8(e.report_len) && w.u8(e.op_class) &&
-               w.blob_sized_by(e.report_len, sizeof e.op_class, e.ch_list);
+        return w.size_field(e.report_len) && w.u8(NVP(e.op_class)) &&
+               w.blob_sized_by(e.report_len, sizeof e.op_class, NVP(e.ch_list));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.sta_addr) && w.u8(r.op_class) && w.u8(r.channel) && w.bytes(r.bssid) &&
-               w.u8(r.reporting_detail) && w.text(r.ssid_len, r.ssid, kSsidCapacity) &&
-               w.list(r.ch_reports_nr, r.ch_report, ch_report) &&
-               w.blob(r.elem_ids_nr, r.elem_list);
+        return w.bytes(NVP(r.sta_addr)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.channel)) &&
+               w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.reporting_detail)) &&
+               w.text(r.ssid_len, NVP(r.ssid), kSsidCapacity) &&
+               w.list(r.ch_reports_nr, NVP(r.ch_report), ch_report) &&
+               w.blob(r.elem_ids_nr, NVP(r.elem_list));
     }
 };
 
@@ -38,11 +39,18 @@ struct BeaconMetricsResponse {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.sta_addr) && w.u8(r.reserved) && w.blob(r.report_elems_nr, r.report_elem);
+        return w.bytes(NVP(r.sta_addr)) && w.u8(NVP(r.reserved)) &&
+               w.blob(r.report_elems_nr, NVP(r.report_elem));
     }
 };
 
-extern const TlvFormat kBeaconMetricsQuery;
-extern const TlvFormat kBeaconMetricsResponse;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_BEACON_TYPES(X) \
+    X(beacon, MAP_TLV_BEACON_METRICS_QUERY, BeaconMetricsQuery) \
+    X(beacon, MAP_TLV_BEACON_METRICS_RESPONSE, BeaconMetricsResponse)
+// clang-format on
+
+CORVEX_BEACON_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::beacon

@@ -2,10 +2,6 @@
 
 namespace corvex::cac {
 
-constinit const TlvFormat kRequest = format_of<Request>();
-constinit const TlvFormat kTermination = format_of<Termination>();
-constinit const TlvFormat kCompletionReport = format_of<CompletionReport>();
-constinit const TlvFormat kStatusReport = format_of<StatusReport>();
-constinit const TlvFormat kCapability = format_of<Capability>();
+CORVEX_CAC_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::cac

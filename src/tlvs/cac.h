@@ -17,13 +17,14 @@ struct Request {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch) &&
-               w.packed(bits(e.cac_method, 5, 3), bits(e.cac_comp_action, 3, 2));
+        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
+               w.packed(bits(NVP_CODE(e.cac_method), 5, 3),
+                        bits(NVP_CODE(e.cac_comp_action), 3, 2));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_radios, r.radio_data, radio);
+        return w.list(r.nbr_radios, NVP(r.radio_data), radio);
     }
 };
 
@@ -32,12 +33,12 @@ struct Termination {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch);
+        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_radio, r.radio_data, radio);
+        return w.list(r.nbr_radio, NVP(r.radio_data), radio);
     }
 };
 
@@ -51,16 +52,16 @@ struct CompletionReport {
                                    .encode_oom = text::kOomSpaced};
 
     static constexpr auto pair = [](auto &w, auto &e) {
-        return w.u8(e.op_class_detected) && w.u8(e.ch_detected);
+        return w.u8(NVP(e.op_class_detected)) && w.u8(NVP(e.ch_detected));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.u8(e.op_class) && w.u8(e.ch) && w.u8(e.completion_status) &&
-               w.list(e.nbr_pairs, e.pair_data, pair);
+        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
+               w.u8(NVP_CODE(e.completion_status)) && w.list(e.nbr_pairs, NVP(e.pair_data), pair);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_radios, r.radio_data, radio, text::kOomPlain);
+        return w.list(r.nbr_radios, NVP(r.radio_data), radio, text::kOomPlain);
     }
 };
 
@@ -69,18 +70,18 @@ struct StatusReport {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto timed = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.u8(e.ch) && w.u16(e.time);
+        return w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) && w.u16(NVP(e.time));
     };
     // The third byte of a countdown is sent as 0 and not kept.
     static constexpr auto counting_down = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.u8(e.ch) && w.u24le(e.time);
+        return w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) && w.u24le(NVP(e.time));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_available_ch, r.ch_data, timed) &&
-               w.list(r.nbr_pairs_duration, r.duration_pair_data, timed) &&
-               w.list(r.nbr_pairs_coundown, r.count_pair_data, counting_down);
+        return w.list(r.nbr_available_ch, NVP(r.ch_data), timed) &&
+               w.list(r.nbr_pairs_duration, NVP(r.duration_pair_data), timed) &&
+               w.list(r.nbr_pairs_coundown, NVP(r.count_pair_data), counting_down);
     }
 };
 
@@ -89,27 +90,33 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.blob(e.nbr_ch, e.ch);
+        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
     };
     static constexpr auto cac_type = [](auto &w, auto &e) {
-        return w.u8(e.cac_method_supported) && w.u24le(e.duration) &&
-               w.list(e.nbr_op_classes, e.op_class_data, op_class);
+        return w.u8(NVP_CODE(e.cac_method_supported)) && w.u24le(NVP(e.duration)) &&
+               w.list(e.nbr_op_classes, NVP(e.op_class_data), op_class);
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.list(e.nbr_cac_types, e.cac_data, cac_type);
+        return w.bytes(NVP(e.radio_id)) && w.list(e.nbr_cac_types, NVP(e.cac_data), cac_type);
     };
 
     // The two characters of the country code make one big-endian number.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(r.country_code) && w.list(r.nbr_radios, r.radio_data, radio);
+        return w.u16(NVP_CODE(r.country_code)) && w.list(r.nbr_radios, NVP(r.radio_data), radio);
     }
 };
 
-extern const TlvFormat kRequest;
-extern const TlvFormat kTermination;
-extern const TlvFormat kCompletionReport;
-extern const TlvFormat kStatusReport;
-extern const TlvFormat kCapability;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_CAC_TYPES(X) \
+    X(cac, MAP_TLV_CAC_REQ, Request) \
+    X(cac, MAP_TLV_CAC_TERMINATION, Termination) \
+    X(cac, MAP_TLV_CAC_COMPLETION_REPORT, CompletionReport) \
+    X(cac, MAP_TLV_CAC_STATUS_REPORT, StatusReport) \
+    X(cac, MAP_TLV_CAC_CAPABILITY, Capability)
+// clang-format on
+
+CORVEX_CAC_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::cac

@@ -2,10 +2,6 @@
 
 namespace corvex::capabilities {
 
-constinit const TlvFormat kApCapability = format_of<ApCapability>();
-constinit const TlvFormat kRadioBasicCapabilities = format_of<RadioBasicCapabilities>();
-constinit const TlvFormat kHtCapabilities = format_of<HtCapabilities>();
-constinit const TlvFormat kVhtCapabilities = format_of<VhtCapabilities>();
-constinit const TlvFormat kHeCapabilities = format_of<HeCapabilities>();
+CORVEX_CAPABILITIES_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::capabilities

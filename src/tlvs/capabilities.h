@@ -16,9 +16,9 @@ struct ApCapability {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(r.op_ch_metric_reporting, 7, 1),
-                        bits(r.non_op_ch_metric_reporting, 6, 1),
-                        bits(r.agent_init_rcpi_steering, 5, 1));
+        return w.packed(bits(NVP(r.op_ch_metric_reporting), 7, 1),
+                        bits(NVP(r.non_op_ch_metric_reporting), 6, 1),
+                        bits(NVP(r.agent_init_rcpi_steering), 5, 1));
     }
 };
 
@@ -27,13 +27,14 @@ struct RadioBasicCapabilities {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.u8(e.max_tx_power) && w.blob(e.non_op_ch_nr, e.channel);
+        return w.u8(NVP(e.op_class)) && w.u8(NVP(e.max_tx_power)) &&
+               w.blob(e.non_op_ch_nr, NVP(e.channel));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u8(r.max_bss_nr) &&
-               w.list(r.operating_classes_nr, r.operating_class, op_class);
+        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.max_bss_nr)) &&
+               w.list(r.operating_classes_nr, NVP(r.operating_class), op_class);
     }
 };
 
@@ -44,11 +45,11 @@ struct HtCapabilities {
     // Bit 0 is kept as received, but a sender always clears it.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) &&
-               w.packed(bits(r.max_tx_streams_supported, 6, 2),
-                        bits(r.max_rx_streams_supported, 4, 2), bits(r.gi_20_support, 3, 1),
-                        bits(r.gi_40_support, 2, 1), bits(r.ht_40_support, 1, 1),
-                        bits_decoded_only(r.reserved, 0, 1));
+        return w.bytes(NVP(r.radio_id)) &&
+               w.packed(bits(NVP(r.max_tx_streams_supported), 6, 2),
+                        bits(NVP(r.max_rx_streams_supported), 4, 2),
+                        bits(NVP(r.gi_20_support), 3, 1), bits(NVP(r.gi_40_support), 2, 1),
+                        bits(NVP(r.ht_40_support), 1, 1), bits_decoded_only(NVP(r.reserved), 0, 1));
     }
 };
 
@@ -58,13 +59,14 @@ struct VhtCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u16(r.vht_tx_mcs_supported) &&
-               w.u16(r.vht_rx_mcs_supported) &&
-               w.packed(bits(r.max_tx_streams_supported, 5, 3),
-                        bits(r.max_rx_streams_supported, 2, 3), bits(r.gi_80_support, 1, 1),
-                        bits(r.gi_160_support, 0, 1)) &&
-               w.packed(bits(r.vht_8080_support, 7, 1), bits(r.vht_160_support, 6, 1),
-                        bits(r.su_beamformer_capable, 5, 1), bits(r.mu_beamformer_capable, 4, 1));
+        return w.bytes(NVP(r.radio_id)) && w.u16(NVP_CODE(r.vht_tx_mcs_supported)) &&
+               w.u16(NVP_CODE(r.vht_rx_mcs_supported)) &&
+               w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
+                        bits(NVP(r.max_rx_streams_supported), 2, 3),
+                        bits(NVP(r.gi_80_support), 1, 1), bits(NVP(r.gi_160_support), 0, 1)) &&
+               w.packed(bits(NVP(r.vht_8080_support), 7, 1), bits(NVP(r.vht_160_support), 6, 1),
+                        bits(NVP(r.su_beamformer_capable), 5, 1),
+                        bits(NVP(r.mu_beamformer_capable), 4, 1));
     }
 };
 
@@ -74,21 +76,29 @@ struct HeCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.blob(r.he_mcs_len, r.he_mcs_supported) &&
-               w.packed(bits(r.max_tx_streams_supported, 5, 3),
-                        bits(r.max_rx_streams_supported, 2, 3), bits(r.he_8080_support, 1, 1),
-                        bits(r.he_160_support, 0, 1)) &&
-               w.packed(bits(r.su_beamformer_capable, 7, 1), bits(r.mu_beamformer_capable, 6, 1),
-                        bits(r.ul_mu_mimo_capable, 5, 1), bits(r.ul_mu_mimo_ofdma_capable, 4, 1),
-                        bits(r.dl_mu_mimo_ofdma_capable, 3, 1), bits(r.ul_ofdma_capable, 2, 1),
-                        bits(r.dl_ofdma_capable, 1, 1));
+        return w.bytes(NVP(r.radio_id)) && w.blob(r.he_mcs_len, NVP(r.he_mcs_supported)) &&
+               w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
+                        bits(NVP(r.max_rx_streams_supported), 2, 3),
+                        bits(NVP(r.he_8080_support), 1, 1), bits(NVP(r.he_160_support), 0, 1)) &&
+               w.packed(bits(NVP(r.su_beamformer_capable), 7, 1),
+                        bits(NVP(r.mu_beamformer_capable), 6, 1),
+                        bits(NVP(r.ul_mu_mimo_capable), 5, 1),
+                        bits(NVP(r.ul_mu_mimo_ofdma_capable), 4, 1),
+                        bits(NVP(r.dl_mu_mimo_ofdma_capable), 3, 1),
+                        bits(NVP(r.ul_ofdma_capable), 2, 1), bits(NVP(r.dl_ofdma_capable), 1, 1));
     }
 };
 
-extern const TlvFormat kApCapability;
-extern const TlvFormat kRadioBasicCapabilities;
-extern const TlvFormat kHtCapabilities;
-extern const TlvFormat kVhtCapabilities;
-extern const TlvFormat kHeCapabilities;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_CAPABILITIES_TYPES(X) \
+    X(capabilities, MAP_TLV_AP_RADIO_BASIC_CAPABILITIES, RadioBasicCapabilities) \
+    X(capabilities, MAP_TLV_AP_HT_CAPABILITIES, HtCapabilities) \
+    X(capabilities, MAP_TLV_AP_VHT_CAPABILITIES, VhtCapabilities) \
+    X(capabilities, MAP_TLV_AP_HE_CAPABILITIES, HeCapabilities) \
+    X(capabilities, MAP_TLV_AP_CAPABILITY, ApCapability)
+// clang-format on
+
+CORVEX_CAPABILITIES_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::capabilities

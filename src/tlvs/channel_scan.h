@@ -17,7 +17,7 @@ struct ReportingPolicy {
     static constexpr Policy policy = kNonEmpty;
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(r.ch_scans, 7, 1));
+        return w.packed(bits(NVP(r.ch_scans), 7, 1));
     }
 };
 
@@ -26,17 +26,19 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.blob(e.nbr_ch, e.ch);
+        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
     };
     // `reserve` has no part in the flags byte.
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.packed(bits(e.on_boot, 7, 1), bits(e.scan_impact, 5, 2)) &&
-               w.u32(e.min_scan_interval) && w.list(e.nbr_op_classes, e.op_class, op_class);
+        return w.bytes(NVP(e.radio_id)) &&
+               w.packed(bits(NVP(e.on_boot), 7, 1), bits(NVP(e.scan_impact), 5, 2)) &&
+               w.u32(NVP(e.min_scan_interval)) &&
+               w.list(e.nbr_op_classes, NVP(e.op_class), op_class);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_radios, r.radio, radio);
+        return w.list(r.nbr_radios, NVP(r.radio), radio);
     }
 };
 
@@ -45,16 +47,16 @@ struct Request {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.blob(e.nbr_ch, e.ch);
+        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.list(e.nbr_op_class, e.op_class_data, op_class);
+        return w.bytes(NVP(e.radio_id)) && w.list(e.nbr_op_class, NVP(e.op_class_data), op_class);
     };
 
     // The fresh-scan flag travels as the whole byte, unmasked.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.fresh_scan) && w.list(r.nbr_radios, r.radio_data, radio);
+        return w.u8(NVP(r.fresh_scan)) && w.list(r.nbr_radios, NVP(r.radio_data), radio);
     }
 };
 
@@ -64,24 +66,26 @@ struct Result {
 
     // The BSS load figures follow only when the byte before them says so.
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u8(e.ssid_len) && w.terminated(e.ssid_len, e.ssid) &&
-               w.u8(e.signal_strength) && w.u8(e.ch_band_len) &&
-               w.terminated(e.ch_band_len, e.ch_bandwidth) && w.u8(e.bss_load_elm_present) &&
-               (e.bss_load_elm_present == 0 || (w.u8(e.ch_util) && w.u16(e.sta_count)));
+        return w.bytes(NVP(e.bssid)) && w.sized_text(e.ssid_len, NVP(e.ssid)) &&
+               w.u8(NVP(e.signal_strength)) && w.sized_text(e.ch_band_len, NVP(e.ch_bandwidth)) &&
+               w.u8(NVP(e.bss_load_elm_present)) && w.when(is_nonzero(e.bss_load_elm_present), [&] {
+                   return w.u8(NVP(e.ch_util)) && w.u16(NVP(e.sta_count));
+               });
     };
 
     // A failed scan has nothing to report beyond its status.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u8(r.op_class) && w.u8(r.ch) && w.u8(r.scan_res) &&
-               (r.scan_res != 0 || findings(w, r));
+        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.ch)) &&
+               w.u8(NVP_CODE(r.scan_res)) &&
+               w.when(is_zero(r.scan_res), [&] { return findings(w, r); });
     }
 
     template <class W, class R>
     static bool findings(W &w, R &r) {
-        return w.blob(r.time_len, r.timestamp) && w.u8(r.utilization) && w.u8(r.noise) &&
-               w.list(r.nbr_neighbors, r.neighbor_data, neighbor) && w.u32(r.agg_scan_duration) &&
-               w.packed(bits(r.scan_type, 7, 1));
+        return w.blob(r.time_len, NVP(r.timestamp)) && w.u8(NVP(r.utilization)) &&
+               w.u8(NVP(r.noise)) && w.list(r.nbr_neighbors, NVP(r.neighbor_data), neighbor) &&
+               w.u32(NVP(r.agg_scan_duration)) && w.packed(bits(NVP(r.scan_type), 7, 1));
     }
 };
 
@@ -93,15 +97,20 @@ struct Timestamp {
     // buffer.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.nonzero(r.time_len, kInvalidTimeLen) &&
-               (r.time_len == 0 || w.terminated(r.time_len, r.time));
+        return w.sized_text(r.time_len, NVP(r.time), kInvalidTimeLen);
     }
 };
 
-extern const TlvFormat kReportingPolicy;
-extern const TlvFormat kCapability;
-extern const TlvFormat kRequest;
-extern const TlvFormat kResult;
-extern const TlvFormat kTimestamp;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_CHANNEL_SCAN_TYPES(X) \
+    X(channel_scan, MAP_TLV_CHANNEL_SCAN_REPORTING_POLICY, ReportingPolicy) \
+    X(channel_scan, MAP_TLV_CHANNEL_SCAN_CAPABILITY, Capability) \
+    X(channel_scan, MAP_TLV_CHANNEL_SCAN_REQ, Request) \
+    X(channel_scan, MAP_TLV_CHANNEL_SCAN_RES, Result) \
+    X(channel_scan, MAP_TLV_TIMESTAMP, Timestamp)
+// clang-format on
+
+CORVEX_CHANNEL_SCAN_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::channel_scan

@@ -2,10 +2,6 @@
 
 namespace corvex::channels {
 
-constinit const TlvFormat kChannelPreference = format_of<ChannelPreference>();
-constinit const TlvFormat kRadioOperationRestriction = format_of<RadioOperationRestriction>();
-constinit const TlvFormat kTransmitPowerLimit = format_of<TransmitPowerLimit>();
-constinit const TlvFormat kChannelSelectionResponse = format_of<ChannelSelectionResponse>();
-constinit const TlvFormat kOperatingChannelReport = format_of<OperatingChannelReport>();
+CORVEX_CHANNELS_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::channels

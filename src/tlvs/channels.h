@@ -15,13 +15,14 @@ struct ChannelPreference {
 
     // The preference byte follows every operating class, also one without channels.
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.blob(e.channel_nr, e.channel_list) &&
-               w.packed(bits(e.preference, 4, 4), bits(e.preference_reason, 0, 4));
+        return w.u8(NVP(e.op_class)) && w.blob(e.channel_nr, NVP(e.channel_list)) &&
+               w.packed(bits(NVP(e.preference), 4, 4), bits(NVP_CODE(e.preference_reason), 0, 4));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.list(r.ch_preference_op_class_nr, r.op_class, op_class);
+        return w.bytes(NVP(r.radio_id)) &&
+               w.list(r.ch_preference_op_class_nr, NVP(r.op_class), op_class);
     }
 };
 
@@ -30,16 +31,16 @@ struct RadioOperationRestriction {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto channel = [](auto &w, auto &e) {
-        return w.u8(e.channel) && w.u8(e.min_freq_sep);
+        return w.u8(NVP(e.channel)) && w.u8(NVP(e.min_freq_sep));
     };
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.list(e.channel_nr, e.restricted_channels, channel);
+        return w.u8(NVP(e.op_class)) && w.list(e.channel_nr, NVP(e.restricted_channels), channel);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) &&
-               w.list(r.op_restricted_op_class_nr, r.restricted_op_class, op_class);
+        return w.bytes(NVP(r.radio_id)) &&
+               w.list(r.op_restricted_op_class_nr, NVP(r.restricted_op_class), op_class);
     }
 };
 
@@ -48,7 +49,7 @@ struct TransmitPowerLimit {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u8(r.tx_power_limit);
+        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.tx_power_limit));
     }
 };
 
@@ -57,7 +58,7 @@ struct ChannelSelectionResponse {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u8(r.response_code);
+        return w.bytes(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
     }
 };
 
@@ -66,20 +67,27 @@ struct OperatingChannelReport {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(e.op_class) && w.u8(e.channel);
+        return w.u8(NVP(e.op_class)) && w.u8(NVP(e.channel));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.list(r.op_ch_op_class_nr, r.op_ch_op_class, op_class) &&
-               w.u8(r.curr_tx_power);
+        return w.bytes(NVP(r.radio_id)) &&
+               w.list(r.op_ch_op_class_nr, NVP(r.op_ch_op_class), op_class) &&
+               w.u8(NVP(r.curr_tx_power));
     }
 };
 
-extern const TlvFormat kChannelPreference;
-extern const TlvFormat kRadioOperationRestriction;
-extern const TlvFormat kTransmitPowerLimit;
-extern const TlvFormat kChannelSelectionResponse;
-extern const TlvFormat kOperatingChannelReport;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_CHANNELS_TYPES(X) \
+    X(channels, MAP_TLV_CHANNEL_PREFERENCE, ChannelPreference) \
+    X(channels, MAP_TLV_RADIO_OPERATION_RESTRICTION, RadioOperationRestriction) \
+    X(channels, MAP_TLV_TRANSMIT_POWER_LIMIT, TransmitPowerLimit) \
+    X(channels, MAP_TLV_CHANNEL_SELECTION_RESPONSE, ChannelSelectionResponse) \
+    X(channels, MAP_TLV_OPERATING_CHANNEL_REPORT, OperatingChannelReport)
+// clang-format on
+
+CORVEX_CHANNELS_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::channels

@@ -2,9 +2,6 @@
 
 namespace corvex::clients {
 
-constinit const TlvFormat kClientInfo = format_of<ClientInfo>();
-constinit const TlvFormat kClientCapabilityReport = format_of<ClientCapabilityReport>();
-constinit const TlvFormat kClientAssociationEvent = format_of<ClientAssociationEvent>();
-constinit const TlvFormat kStaMacAddress = format_of<StaMacAddress>();
+CORVEX_CLIENTS_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::clients

@@ -12,7 +12,7 @@ struct ClientInfo {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 12};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.bytes(r.client_addr);
+        return w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.client_addr));
     }
 };
 
@@ -24,7 +24,8 @@ struct ClientCapabilityReport {
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.result_code) && (r.result_code != 0 || w.self_sized(r.frame_body));
+        return w.u8(NVP_CODE(r.result_code)) &&
+               w.when(is_zero(r.result_code), [&] { return w.self_sized(NVP(r.frame_body)); });
     }
 };
 
@@ -33,7 +34,8 @@ struct ClientAssociationEvent {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 13};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.client_addr) && w.bytes(r.bssid) && w.packed(bits(r.assoc_event, 7, 1));
+        return w.bytes(NVP(r.client_addr)) && w.bytes(NVP(r.bssid)) &&
+               w.packed(bits(NVP(r.assoc_event), 7, 1));
     }
 };
 
@@ -42,13 +44,19 @@ struct StaMacAddress {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.addr);
+        return w.bytes(NVP(r.addr));
     }
 };
 
-extern const TlvFormat kClientInfo;
-extern const TlvFormat kClientCapabilityReport;
-extern const TlvFormat kClientAssociationEvent;
-extern const TlvFormat kStaMacAddress;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_CLIENTS_TYPES(X) \
+    X(clients, MAP_TLV_CLIENT_INFO, ClientInfo) \
+    X(clients, MAP_TLV_CLIENT_CAPABILITY_REPORT, ClientCapabilityReport) \
+    X(clients, MAP_TLV_CLIENT_ASSOCIATION_EVENT, ClientAssociationEvent) \
+    X(clients, MAP_TLV_STA_MAC_ADDRESS, StaMacAddress)
+// clang-format on
+
+CORVEX_CLIENTS_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::clients

@@ -2,7 +2,6 @@
 
 namespace corvex::higher_layer {
 
-constinit const TlvFormat kHigherLayerData = format_of<HigherLayerData>();
-constinit const TlvFormat kErrorCode = format_of<ErrorCode>();
+CORVEX_HIGHER_LAYER_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::higher_layer

@@ -14,7 +14,7 @@ struct HigherLayerData {
     static constexpr Policy policy = kNonEmpty;
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.protocol) && w.rest_text(r.tlv_len, r.payload);
+        return w.u8(NVP_CODE(r.protocol)) && w.rest_text(r.tlv_len, NVP(r.payload));
     }
 };
 
@@ -23,11 +23,17 @@ struct ErrorCode {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.reason_code) && w.bytes(r.addr);
+        return w.u8(NVP_CODE(r.reason_code)) && w.bytes(NVP(r.addr));
     }
 };
 
-extern const TlvFormat kHigherLayerData;
-extern const TlvFormat kErrorCode;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_HIGHER_LAYER_TYPES(X) \
+    X(higher_layer, MAP_TLV_HIGHER_LAYER_DATA, HigherLayerData) \
+    X(higher_layer, MAP_TLV_ERROR_CODE, ErrorCode)
+// clang-format on
+
+CORVEX_HIGHER_LAYER_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::higher_layer

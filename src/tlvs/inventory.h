@@ -14,11 +14,11 @@ struct SupportedService {
     using Record = tlv_supp_service;
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
-    static constexpr auto service = [](auto &w, auto &e) { return w.u8(e.service); };
+    static constexpr auto service = [](auto &w, auto &e) { return w.u8(NVP_CODE(e.service)); };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.supported_services_list, r.supported_services, service);
+        return w.list(r.supported_services_list, NVP(r.supported_services), service);
     }
 };
 
@@ -28,7 +28,7 @@ struct SearchedService {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.blob(r.searched_services_list, r.service);
+        return w.blob(r.searched_services_list, NVP_CODE(r.service));
     }
 };
 
@@ -38,7 +38,7 @@ struct RadioIdentifier {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id);
+        return w.bytes(NVP(r.radio_id));
     }
 };
 
@@ -50,15 +50,15 @@ struct OperationalBss {
     static constexpr uint8_t kSsidCapacity = 32;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.text(e.ssid_len, e.ssid, kSsidCapacity);
+        return w.bytes(NVP(e.bssid)) && w.text(e.ssid_len, NVP(e.ssid), kSsidCapacity);
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.list(e.bss_nr, e.bss, bss);
+        return w.bytes(NVP(e.radio_id)) && w.list(e.bss_nr, NVP(e.bss), bss);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.radios_nr, r.radio, radio);
+        return w.list(r.radios_nr, NVP(r.radio), radio);
     }
 };
 
@@ -67,23 +67,29 @@ struct AssociatedClients {
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
     static constexpr auto client = [](auto &w, auto &e) {
-        return w.bytes(e.client_addr) && w.u16(e.uptime);
+        return w.bytes(NVP(e.client_addr)) && w.u16(NVP(e.uptime));
     };
     // The client count is 16 bits wide, on the wire as in the record.
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.list(e.assoc_clients_nr, e.clients, client);
+        return w.bytes(NVP(e.bssid)) && w.list(e.assoc_clients_nr, NVP(e.clients), client);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.bss_nr, r.bss, bss);
+        return w.list(r.bss_nr, NVP(r.bss), bss);
     }
 };
 
-extern const TlvFormat kSupportedService;
-extern const TlvFormat kSearchedService;
-extern const TlvFormat kRadioIdentifier;
-extern const TlvFormat kOperationalBss;
-extern const TlvFormat kAssociatedClients;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_INVENTORY_TYPES(X) \
+    X(inventory, MAP_TLV_SUPPORTED_SERVICE, SupportedService) \
+    X(inventory, MAP_TLV_SEARCHED_SERVICE, SearchedService) \
+    X(inventory, MAP_TLV_AP_RADIO_IDENTIFIER, RadioIdentifier) \
+    X(inventory, MAP_TLV_AP_OPERATIONAL_BSS, OperationalBss) \
+    X(inventory, MAP_TLV_ASSOCIATED_CLIENTS, AssociatedClients)
+// clang-format on
+
+CORVEX_INVENTORY_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::inventory

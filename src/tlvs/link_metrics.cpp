@@ -2,7 +2,6 @@
 
 namespace corvex::link_metrics {
 
-constinit const TlvFormat kTransmitter = format_of<Transmitter>();
-constinit const TlvFormat kReceiver = format_of<Receiver>();
+CORVEX_LINK_METRICS_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::link_metrics

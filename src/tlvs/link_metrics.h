@@ -20,16 +20,17 @@ struct Transmitter {
                                    .minimum = kAddresses + kEntry};
 
     static constexpr auto link = [](auto &w, auto &e) {
-        return w.bytes(e.local_interface_address) && w.bytes(e.neighbor_interface_address) &&
-               w.u16(e.intf_type) && w.u8(e.bridge_flag) && w.u32(e.packet_errors) &&
-               w.u32(e.transmitted_packets) && w.u16(e.mac_throughput_capacity) &&
-               w.u16(e.link_availability) && w.u16(e.phy_rate);
+        return w.bytes(NVP(e.local_interface_address)) &&
+               w.bytes(NVP(e.neighbor_interface_address)) && w.u16(NVP_CODE(e.intf_type)) &&
+               w.u8(NVP(e.bridge_flag)) && w.u32(NVP(e.packet_errors)) &&
+               w.u32(NVP(e.transmitted_packets)) && w.u16(NVP(e.mac_throughput_capacity)) &&
+               w.u16(NVP(e.link_availability)) && w.u16(NVP(e.phy_rate));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.local_al_address) && w.bytes(r.neighbor_al_address) &&
-               w.rest_list(r.transmitter_link_metrics_nr, r.transmitter_link_metrics, link);
+        return w.bytes(NVP(r.local_al_address)) && w.bytes(NVP(r.neighbor_al_address)) &&
+               w.rest_list(r.transmitter_link_metrics_nr, NVP(r.transmitter_link_metrics), link);
     }
 };
 
@@ -43,19 +44,25 @@ struct Receiver {
                                    .encode_oom = text::kOomSpaced};
 
     static constexpr auto link = [](auto &w, auto &e) {
-        return w.bytes(e.local_interface_address) && w.bytes(e.neighbor_interface_address) &&
-               w.u16(e.intf_type) && w.u32(e.packet_errors) && w.u32(e.packets_received) &&
-               w.u8(e.rssi);
+        return w.bytes(NVP(e.local_interface_address)) &&
+               w.bytes(NVP(e.neighbor_interface_address)) && w.u16(NVP_CODE(e.intf_type)) &&
+               w.u32(NVP(e.packet_errors)) && w.u32(NVP(e.packets_received)) && w.u8(NVP(e.rssi));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.local_al_address) && w.bytes(r.neighbor_al_address) &&
-               w.rest_list(r.receiver_link_metrics_nr, r.receiver_link_metrics, link);
+        return w.bytes(NVP(r.local_al_address)) && w.bytes(NVP(r.neighbor_al_address)) &&
+               w.rest_list(r.receiver_link_metrics_nr, NVP(r.receiver_link_metrics), link);
     }
 };
 
-extern const TlvFormat kTransmitter;
-extern const TlvFormat kReceiver;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_LINK_METRICS_TYPES(X) \
+    X(link_metrics, TLV_TYPE_TRANSMITTER_LINK_METRIC, Transmitter) \
+    X(link_metrics, TLV_TYPE_RECEIVER_LINK_METRIC, Receiver)
+// clang-format on
+
+CORVEX_LINK_METRICS_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::link_metrics

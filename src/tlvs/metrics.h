@@ -14,11 +14,11 @@ struct ApMetricQuery {
     using Record = tlv_ap_metric_query;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto bssid = [](auto &w, auto &e) { return w.bytes(e.bssid); };
+    static constexpr auto bssid = [](auto &w, auto &e) { return w.bytes(NVP(e.bssid)); };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.bssid_nr, r.ap_metric_query_bssid, bssid);
+        return w.list(r.bssid_nr, NVP(r.ap_metric_query_bssid), bssid);
     }
 };
 
@@ -28,21 +28,21 @@ struct ApMetrics {
 
     // The flag that travels decides whether the parameters do, so a flag field above 1
     // cannot announce parameters that are not there or hide some that are.
-    template <class W, class P>
-    static bool included(W &w, uint8_t flag, P &params) {
-        return (flag & 1U) == 0 || w.bytes(params);
-    }
 
     // The best-effort parameters travel whatever their flag says.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.u8(r.channel_utilization) && w.u16(r.total_assoc_stas) &&
-               w.packed(bits(r.is_ac_be, 7, 1), bits(r.is_ac_bk, 6, 1), bits(r.is_ac_vo, 5, 1),
-                        bits(r.is_ac_vi, 4, 1)) &&
-               w.bytes(r.service_param_info_be) &&
-               included(w, r.is_ac_bk, r.service_param_info_bk) &&
-               included(w, r.is_ac_vo, r.service_param_info_vo) &&
-               included(w, r.is_ac_vi, r.service_param_info_vi);
+        return w.bytes(NVP(r.bssid)) && w.u8(NVP(r.channel_utilization)) &&
+               w.u16(NVP(r.total_assoc_stas)) &&
+               w.packed(bits(NVP(r.is_ac_be), 7, 1), bits(NVP(r.is_ac_bk), 6, 1),
+                        bits(NVP(r.is_ac_vo), 5, 1), bits(NVP(r.is_ac_vi), 4, 1)) &&
+               w.bytes(NVP(r.service_param_info_be)) &&
+               w.when(low_bit_set(r.is_ac_bk),
+                      [&] { return w.bytes(NVP(r.service_param_info_bk)); }) &&
+               w.when(low_bit_set(r.is_ac_vo),
+                      [&] { return w.bytes(NVP(r.service_param_info_vo)); }) &&
+               w.when(low_bit_set(r.is_ac_vi),
+                      [&] { return w.bytes(NVP(r.service_param_info_vi)); });
     }
 };
 
@@ -51,13 +51,14 @@ struct AssociatedStaLinkMetrics {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bssid = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u32(e.time_delta) && w.u32(e.dl_mac_data_rate) &&
-               w.u32(e.ul_mac_data_rate) && w.u8(e.ul_rcpi);
+        return w.bytes(NVP(e.bssid)) && w.u32(NVP(e.time_delta)) &&
+               w.u32(NVP(e.dl_mac_data_rate)) && w.u32(NVP(e.ul_mac_data_rate)) &&
+               w.u8(NVP(e.ul_rcpi));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.addr) && w.list(r.bssid_nr, r.sta_link_metrics_bssid, bssid);
+        return w.bytes(NVP(r.addr)) && w.list(r.bssid_nr, NVP(r.sta_link_metrics_bssid), bssid);
     }
 };
 
@@ -65,14 +66,15 @@ struct UnassociatedStaLinkMetricsQuery {
     using Record = tlv_unassoc_sta_link_metrics_query;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(e.addr); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
     static constexpr auto channel = [](auto &w, auto &e) {
-        return w.u8(e.channel) && w.list(e.sta_mac_nr, e.sta_mac, sta);
+        return w.u8(NVP(e.channel)) && w.list(e.sta_mac_nr, NVP(e.sta_mac), sta);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.op_class) && w.list(r.ch_nr, r.unassoc_sta_link_metrics_query_ch, channel);
+        return w.u8(NVP(r.op_class)) &&
+               w.list(r.ch_nr, NVP(r.unassoc_sta_link_metrics_query_ch), channel);
     }
 };
 
@@ -83,12 +85,13 @@ struct UnassociatedStaLinkMetricsResponse {
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
 
     static constexpr auto sta = [](auto &w, auto &e) {
-        return w.bytes(e.addr) && w.u8(e.channel) && w.u32(e.time_delta) && w.u8(e.ul_rcpi);
+        return w.bytes(NVP(e.addr)) && w.u8(NVP(e.channel)) && w.u32(NVP(e.time_delta)) &&
+               w.u8(NVP(e.ul_rcpi));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.op_class) && w.list(r.sta_nr, r.unassoc_sta_link_metrics_sta, sta);
+        return w.u8(NVP(r.op_class)) && w.list(r.sta_nr, NVP(r.unassoc_sta_link_metrics_sta), sta);
     }
 };
 
@@ -98,17 +101,24 @@ struct AssociatedStaTrafficStats {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.addr) && w.u32(r.bytes_sent) && w.u32(r.bytes_received) &&
-               w.u32(r.packets_sent) && w.u32(r.packets_received) && w.u32(r.tx_packets_err) &&
-               w.u32(r.rx_packets_err) && w.u32(r.retransmission_cnt);
+        return w.bytes(NVP(r.addr)) && w.u32(NVP(r.bytes_sent)) && w.u32(NVP(r.bytes_received)) &&
+               w.u32(NVP(r.packets_sent)) && w.u32(NVP(r.packets_received)) &&
+               w.u32(NVP(r.tx_packets_err)) && w.u32(NVP(r.rx_packets_err)) &&
+               w.u32(NVP(r.retransmission_cnt));
     }
 };
 
-extern const TlvFormat kApMetricQuery;
-extern const TlvFormat kApMetrics;
-extern const TlvFormat kAssociatedStaLinkMetrics;
-extern const TlvFormat kUnassociatedStaLinkMetricsQuery;
-extern const TlvFormat kUnassociatedStaLinkMetricsResponse;
-extern const TlvFormat kAssociatedStaTrafficStats;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_METRICS_TYPES(X) \
+    X(metrics, MAP_TLV_AP_METRIC_QUERY, ApMetricQuery) \
+    X(metrics, MAP_TLV_AP_METRICS, ApMetrics) \
+    X(metrics, MAP_TLV_ASSOCIATED_STA_LINK_METRICS, AssociatedStaLinkMetrics) \
+    X(metrics, MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_QUERY, UnassociatedStaLinkMetricsQuery) \
+    X(metrics, MAP_TLV_UNASSOCIATED_STA_LINK_METRICS_RESPONSE, UnassociatedStaLinkMetricsResponse) \
+    X(metrics, MAP_TLV_ASSOCIATED_STA_TRAFFIC_STATS, AssociatedStaTrafficStats)
+// clang-format on
+
+CORVEX_METRICS_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::metrics

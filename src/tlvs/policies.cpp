@@ -2,7 +2,6 @@
 
 namespace corvex::policies {
 
-constinit const TlvFormat kSteeringPolicy = format_of<SteeringPolicy>();
-constinit const TlvFormat kMetricReportingPolicy = format_of<MetricReportingPolicy>();
+CORVEX_POLICIES_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::policies

@@ -12,17 +12,17 @@ struct SteeringPolicy {
     using Record = tlv_steering_policy;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(e.addr); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.u8(e.steering_policy) &&
-               w.u8(e.channel_utilization_thres) && w.u8(e.rcpi_steering_thres);
+        return w.bytes(NVP(e.radio_id)) && w.u8(NVP_CODE(e.steering_policy)) &&
+               w.u8(NVP(e.channel_utilization_thres)) && w.u8(NVP(e.rcpi_steering_thres));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.local_disallowed_sta_nr, r.local_disallowed_sta_macs, sta) &&
-               w.list(r.btm_disallowed_sta_nr, r.btm_disallowed_sta_macs, sta) &&
-               w.list(r.control_policy_radio_nr, r.control_policy, radio);
+        return w.list(r.local_disallowed_sta_nr, NVP(r.local_disallowed_sta_macs), sta) &&
+               w.list(r.btm_disallowed_sta_nr, NVP(r.btm_disallowed_sta_macs), sta) &&
+               w.list(r.control_policy_radio_nr, NVP(r.control_policy), radio);
     }
 };
 
@@ -32,20 +32,26 @@ struct MetricReportingPolicy {
 
     // The low six bits of the flags byte are reserved; `reserved` has no part in them.
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(e.radio_id) && w.u8(e.rcpi_thres) && w.u8(e.rcpi_hysteresis_margin) &&
-               w.u8(e.channel_utilization_thres) &&
-               w.packed(bits(e.is_assoc_sta_traffic_stats, 7, 1),
-                        bits(e.is_assoc_sta_link_metrics, 6, 1));
+        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.rcpi_thres)) &&
+               w.u8(NVP(e.rcpi_hysteresis_margin)) && w.u8(NVP(e.channel_utilization_thres)) &&
+               w.packed(bits(NVP(e.is_assoc_sta_traffic_stats), 7, 1),
+                        bits(NVP(e.is_assoc_sta_link_metrics), 6, 1));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.interval) &&
-               w.list(r.metric_reporting_policy_radio_nr, r.metric_reporting_policy, radio);
+        return w.u8(NVP(r.interval)) &&
+               w.list(r.metric_reporting_policy_radio_nr, NVP(r.metric_reporting_policy), radio);
     }
 };
 
-extern const TlvFormat kSteeringPolicy;
-extern const TlvFormat kMetricReportingPolicy;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_POLICIES_TYPES(X) \
+    X(policies, MAP_TLV_STEERING_POLICY, SteeringPolicy) \
+    X(policies, MAP_TLV_METRIC_REPORTING_POLICY, MetricReportingPolicy)
+// clang-format on
+
+CORVEX_POLICIES_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::policies

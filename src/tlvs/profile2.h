@@ -16,7 +16,7 @@ struct MultiApProfile {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.profile);
+        return w.u8(NVP(r.profile));
     }
 };
 
@@ -26,7 +26,8 @@ struct Profile2ApCapability {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(r.reserved) && w.packed(bits(r.byte_counter, 6, 2)) && w.u8(r.max_vids);
+        return w.u16(NVP(r.reserved)) && w.packed(bits(NVP(r.byte_counter), 6, 2)) &&
+               w.u8(NVP(r.max_vids));
     }
 };
 
@@ -36,7 +37,7 @@ struct Default8021QSettings {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(r.primary_vid) && w.packed(bits(r.pcp, 5, 3));
+        return w.u16(NVP(r.primary_vid)) && w.packed(bits(NVP(r.pcp), 5, 3));
     }
 };
 
@@ -46,12 +47,12 @@ struct TrafficSeparationPolicy {
 
     // The SSID's length byte governs, so an SSID may hold a zero byte.
     static constexpr auto ssid = [](auto &w, auto &e) {
-        return w.u8(e.ssid_len) && w.terminated(e.ssid_len, e.ssid) && w.u16(e.vid);
+        return w.sized_text(e.ssid_len, NVP(e.ssid)) && w.u16(NVP(e.vid));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_ssid, r.data, ssid);
+        return w.list(r.nbr_ssid, NVP(r.data), ssid);
     }
 };
 
@@ -59,14 +60,12 @@ struct Profile2ErrorCode {
     using Record = tlv_profile2_err_code;
     static constexpr Policy policy = kNonEmpty;
 
-    // Only these two reasons name the BSS they concern.
-    static constexpr bool names_a_bss(uint8_t reason_code) {
-        return reason_code == 7 || reason_code == 8;
-    }
+    // Only reasons 7 and 8 name the BSS they concern.
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.reason_code) && (names_a_bss(r.reason_code) ? w.bytes(r.bssid) : true);
+        return w.u8(NVP_CODE(r.reason_code)) &&
+               w.when(in_range(r.reason_code, 7, 8), [&] { return w.bytes(NVP(r.bssid)); });
     }
 };
 
@@ -76,16 +75,22 @@ struct RadioAdvancedCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) &&
-               w.packed(bits(r.combined_front_back, 7, 1), bits(r.combined_p1_p2, 6, 1));
+        return w.bytes(NVP(r.radio_id)) &&
+               w.packed(bits(NVP(r.combined_front_back), 7, 1), bits(NVP(r.combined_p1_p2), 6, 1));
     }
 };
 
-extern const TlvFormat kMultiApProfile;
-extern const TlvFormat kProfile2ApCapability;
-extern const TlvFormat kDefault8021QSettings;
-extern const TlvFormat kTrafficSeparationPolicy;
-extern const TlvFormat kProfile2ErrorCode;
-extern const TlvFormat kRadioAdvancedCapabilities;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_PROFILE2_TYPES(X) \
+    X(profile2, MAP_TLV_MULTIAP_PROFILE, MultiApProfile) \
+    X(profile2, MAP_TLV_PROFILE2_AP_CAPABILITY, Profile2ApCapability) \
+    X(profile2, MAP_TLV_DEFAULT_8021Q_SETTINGS, Default8021QSettings) \
+    X(profile2, MAP_TLV_TRAFFIC_SEPARATION_POLICY, TrafficSeparationPolicy) \
+    X(profile2, MAP_TLV_PROFILE2_ERR_CODE, Profile2ErrorCode) \
+    X(profile2, MAP_TLV_AP_RADIO_ADV_CAPABILITY, RadioAdvancedCapabilities)
+// clang-format on
+
+CORVEX_PROFILE2_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::profile2

@@ -2,9 +2,6 @@
 
 namespace corvex::profile2_metrics {
 
-constinit const TlvFormat kMetricCollectionInterval = format_of<MetricCollectionInterval>();
-constinit const TlvFormat kRadioMetrics = format_of<RadioMetrics>();
-constinit const TlvFormat kApExtendedMetrics = format_of<ApExtendedMetrics>();
-constinit const TlvFormat kStaExtendedLinkMetrics = format_of<StaExtendedLinkMetrics>();
+CORVEX_PROFILE2_METRICS_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::profile2_metrics

@@ -15,7 +15,7 @@ struct MetricCollectionInterval {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u32(r.collection_interval);
+        return w.u32(NVP(r.collection_interval));
     }
 };
 
@@ -25,8 +25,8 @@ struct RadioMetrics {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.radio_id) && w.u8(r.noise) && w.u8(r.transmit) && w.u8(r.receive_self) &&
-               w.u8(r.receive_other);
+        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.noise)) && w.u8(NVP(r.transmit)) &&
+               w.u8(NVP(r.receive_self)) && w.u8(NVP(r.receive_other));
     }
 };
 
@@ -36,9 +36,10 @@ struct ApExtendedMetrics {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.u32(r.uni_bytes_sent) && w.u32(r.uni_bytes_recv) &&
-               w.u32(r.multi_bytes_sent) && w.u32(r.multi_bytes_recv) && w.u32(r.bro_bytes_sent) &&
-               w.u32(r.bro_bytes_recv);
+        return w.bytes(NVP(r.bssid)) && w.u32(NVP(r.uni_bytes_sent)) &&
+               w.u32(NVP(r.uni_bytes_recv)) && w.u32(NVP(r.multi_bytes_sent)) &&
+               w.u32(NVP(r.multi_bytes_recv)) && w.u32(NVP(r.bro_bytes_sent)) &&
+               w.u32(NVP(r.bro_bytes_recv));
     }
 };
 
@@ -47,19 +48,26 @@ struct StaExtendedLinkMetrics {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u32(e.last_data_dwn_rate) && w.u32(e.last_data_up_rate) &&
-               w.u32(e.uti_recv) && w.u32(e.uti_transmit);
+        return w.bytes(NVP(e.bssid)) && w.u32(NVP(e.last_data_dwn_rate)) &&
+               w.u32(NVP(e.last_data_up_rate)) && w.u32(NVP(e.uti_recv)) &&
+               w.u32(NVP(e.uti_transmit));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.mac) && w.list(r.nbr_bssid, r.data, bss);
+        return w.bytes(NVP(r.mac)) && w.list(r.nbr_bssid, NVP(r.data), bss);
     }
 };
 
-extern const TlvFormat kMetricCollectionInterval;
-extern const TlvFormat kRadioMetrics;
-extern const TlvFormat kApExtendedMetrics;
-extern const TlvFormat kStaExtendedLinkMetrics;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_PROFILE2_METRICS_TYPES(X) \
+    X(profile2_metrics, MAP_TLV_METRIC_COLLECTION_INTERVAL, MetricCollectionInterval) \
+    X(profile2_metrics, MAP_TLV_RADIO_METRICS, RadioMetrics) \
+    X(profile2_metrics, MAP_TLV_AP_EXTENDED_METRICS, ApExtendedMetrics) \
+    X(profile2_metrics, MAP_TLV_ASSOCIATED_STA_EXT_LINK_METRICS, StaExtendedLinkMetrics)
+// clang-format on
+
+CORVEX_PROFILE2_METRICS_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::profile2_metrics

@@ -2,10 +2,6 @@
 
 namespace corvex::profile2_steering {
 
-constinit const TlvFormat kSteeringRequest = format_of<SteeringRequest>();
-constinit const TlvFormat kUnsuccessfulAssociationPolicy =
-    format_of<UnsuccessfulAssociationPolicy>();
-constinit const TlvFormat kStatusCode = format_of<StatusCode>();
-constinit const TlvFormat kReasonCode = format_of<ReasonCode>();
+CORVEX_PROFILE2_STEERING_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::profile2_steering

@@ -13,19 +13,20 @@ struct SteeringRequest {
     using Record = tlv_profile2_steer_req;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(e.mac); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.mac)); };
     static constexpr auto target = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u8(e.bss_op_class) && w.u8(e.bss_ch) && w.u8(e.reason_code);
+        return w.bytes(NVP(e.bssid)) && w.u8(NVP(e.bss_op_class)) && w.u8(NVP(e.bss_ch)) &&
+               w.u8(NVP_CODE(e.reason_code));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) &&
-               w.packed(bits(r.req_mode, 7, 1), bits(r.btm_imminent_bit, 6, 1),
-                        bits(r.btm_abridged_bit, 5, 1)) &&
-               w.u16(r.steering_opt_win) && w.u16(r.btm_dis_timer) &&
-               w.list(r.sta_list_count, r.sta_mac, sta) &&
-               w.list(r.target_bssid_count, r.target_data, target);
+        return w.bytes(NVP(r.bssid)) &&
+               w.packed(bits(NVP(r.req_mode), 7, 1), bits(NVP(r.btm_imminent_bit), 6, 1),
+                        bits(NVP(r.btm_abridged_bit), 5, 1)) &&
+               w.u16(NVP(r.steering_opt_win)) && w.u16(NVP(r.btm_dis_timer)) &&
+               w.list(r.sta_list_count, NVP(r.sta_mac), sta) &&
+               w.list(r.target_bssid_count, NVP(r.target_data), target);
     }
 };
 
@@ -35,7 +36,7 @@ struct UnsuccessfulAssociationPolicy {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(r.report, 7, 1)) && w.u32(r.max_reporting_rate);
+        return w.packed(bits(NVP(r.report), 7, 1)) && w.u32(NVP(r.max_reporting_rate));
     }
 };
 
@@ -45,7 +46,7 @@ struct StatusCode {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(r.status_code);
+        return w.u16(NVP_CODE(r.status_code));
     }
 };
 
@@ -55,13 +56,19 @@ struct ReasonCode {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(r.reason_code);
+        return w.u16(NVP_CODE(r.reason_code));
     }
 };
 
-extern const TlvFormat kSteeringRequest;
-extern const TlvFormat kUnsuccessfulAssociationPolicy;
-extern const TlvFormat kStatusCode;
-extern const TlvFormat kReasonCode;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_PROFILE2_STEERING_TYPES(X) \
+    X(profile2_steering, MAP_TLV_PROFILE2_STEERING_REQ, SteeringRequest) \
+    X(profile2_steering, MAP_TLV_UNSUCCESS_ASSOCIATION_POLICY, UnsuccessfulAssociationPolicy) \
+    X(profile2_steering, MAP_TLV_STATUS_CODE, StatusCode) \
+    X(profile2_steering, MAP_TLV_REASON_CODE, ReasonCode)
+// clang-format on
+
+CORVEX_PROFILE2_STEERING_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::profile2_steering

@@ -11,37 +11,40 @@
 
 namespace corvex::steering {
 
-inline constexpr auto station = [](auto &w, auto &e) { return w.bytes(e.addr); };
+inline constexpr auto station = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
 
 struct SteeringRequest {
     using Record = tlv_steer_Req;
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto target = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u8(e.op_class) && w.u8(e.channel);
+        return w.bytes(NVP(e.bssid)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.channel));
     };
 
     // The low five bits of the mode byte are reserved; `reserved` has no part in them.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) &&
-               w.packed(bits(r.request_mode, 7, 1), bits(r.btm_disassoc_imminent, 6, 1),
-                        bits(r.btm_abridged, 5, 1)) &&
-               w.u16(r.steer_opp_window) && w.u16(r.btm_disassoc_timer) &&
-               w.list(r.sta_list_cnt, r.steering_req_macs, station) &&
-               w.list(r.target_bssid_list_cnt, r.steering_req_target_bssids, target);
+        return w.bytes(NVP(r.bssid)) &&
+               w.packed(bits(NVP(r.request_mode), 7, 1), bits(NVP(r.btm_disassoc_imminent), 6, 1),
+                        bits(NVP(r.btm_abridged), 5, 1)) &&
+               w.u16(NVP(r.steer_opp_window)) && w.u16(NVP(r.btm_disassoc_timer)) &&
+               w.list(r.sta_list_cnt, NVP(r.steering_req_macs), station) &&
+               w.list(r.target_bssid_list_cnt, NVP(r.steering_req_target_bssids), target);
     }
 };
 
-// A target BSS is named only when the station did not accept the request as it stood.
+// A sender names a target BSS when the station did not accept the request as it stood.
+// Peers that put the target in accepting reports and leave it out of the others are
+// understood too: a receiver takes the target whenever the value holds it.
 struct SteeringBtmReport {
     using Record = tlv_steer_btm_report;
     static constexpr Policy policy = kNonEmpty;
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.bytes(r.sta_mac_addr) && w.u8(r.status_code) &&
-               (r.status_code == 0 || w.bytes(r.target_bssid));
+        return w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.sta_mac_addr)) &&
+               w.u8(NVP_CODE(r.status_code)) &&
+               w.trailing(is_nonzero(r.status_code), NVP(r.target_bssid));
     }
 };
 
@@ -51,8 +54,9 @@ struct ClientAssociationControl {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.bssid) && w.u8(r.assoc_control) && w.u16(r.validity_period) &&
-               w.list(r.sta_list_cnt, r.client_assoc_ctrl_req_stas, station);
+        return w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.assoc_control)) &&
+               w.u16(NVP(r.validity_period)) &&
+               w.list(r.sta_list_cnt, NVP(r.client_assoc_ctrl_req_stas), station);
     }
 };
 
@@ -62,7 +66,8 @@ struct BackhaulSteeringRequest {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.addr) && w.bytes(r.bssid) && w.u8(r.op_class) && w.u8(r.channel);
+        return w.bytes(NVP(r.addr)) && w.bytes(NVP(r.bssid)) && w.u8(NVP(r.op_class)) &&
+               w.u8(NVP(r.channel));
     }
 };
 
@@ -72,14 +77,20 @@ struct BackhaulSteeringResponse {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.addr) && w.bytes(r.bssid) && w.u8(r.res_code);
+        return w.bytes(NVP(r.addr)) && w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.res_code));
     }
 };
 
-extern const TlvFormat kSteeringRequest;
-extern const TlvFormat kSteeringBtmReport;
-extern const TlvFormat kClientAssociationControl;
-extern const TlvFormat kBackhaulSteeringRequest;
-extern const TlvFormat kBackhaulSteeringResponse;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_STEERING_TYPES(X) \
+    X(steering, MAP_TLV_STEERING_REQUEST, SteeringRequest) \
+    X(steering, MAP_TLV_STEERING_BTM_REPORT, SteeringBtmReport) \
+    X(steering, MAP_TLV_CLIENT_ASSOCIATION_CONTROL_REQUEST, ClientAssociationControl) \
+    X(steering, MAP_TLV_BACKHAUL_STEERING_REQUEST, BackhaulSteeringRequest) \
+    X(steering, MAP_TLV_BACKHAUL_STEERING_RESPONSE, BackhaulSteeringResponse)
+// clang-format on
+
+CORVEX_STEERING_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::steering

@@ -20,7 +20,7 @@ struct AlMac {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.al_mac_address);
+        return w.bytes(NVP(r.al_mac_address));
     }
 };
 
@@ -28,31 +28,39 @@ struct DeviceInfo {
     using Record = tlv_device_info;
     static constexpr Policy policy{};
 
-    // The media type decides which member of the union travels and how many bytes it
-    // takes; the size byte must agree with it in both directions.
-    template <class W, class M>
-    static bool media_info(W &w, uint16_t media_type, uint8_t &size, M &m) {
-        if (media_type >= 0x0100 && media_type <= 0x0107) {
-            auto &wifi = m.ieee80211;
-            return w.tied(size, 10) && w.bytes(wifi.network_membership) &&
-                   w.packed(bits(wifi.role, 4, 4)) && w.u8(wifi.ap_channel_band) &&
-                   w.u8(wifi.ap_ch_freq_1) && w.u8(wifi.ap_ch_freq_2);
-        }
-        if (media_type == 0x0200 || media_type == 0x0201) {
-            return w.tied(size, 7) && w.bytes(m.ieee1901.network_identifier);
-        }
-        return w.tied(size, 0);
+    // The media type decides which member of the union travels (IEEE 802.11 interfaces,
+    // IEEE 1901 ones, or none) and how many bytes it takes; the size byte must agree with it
+    // in both directions.
+    static constexpr Range kMediaTypes[] = {{0x0100, 0x0107}, {0x0200, 0x0201}};
+
+    template <class W, class E>
+    static bool media_info(W &w, E &e) {
+        uint8_t &size = e.media_specific_data_size;
+        auto &wifi = e.media_specific_data.ieee80211;
+        auto &plc = e.media_specific_data.ieee1901;
+        return w.cases(e.media_type, kMediaTypes, [&](size_t which) {
+            switch (which) {
+                case 0:
+                    return w.tied(size, 10) && w.bytes(NVP(wifi.network_membership)) &&
+                           w.packed(bits(NVP(wifi.role), 4, 4)) &&
+                           w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
+                           w.u8(NVP(wifi.ap_ch_freq_2));
+                case 1:
+                    return w.tied(size, 7) && w.bytes(NVP(plc.network_identifier));
+                default:
+                    return w.tied(size, 0);
+            }
+        });
     }
 
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(e.mac_address) && w.u16(e.media_type) &&
-               media_info(w, e.media_type, e.media_specific_data_size, e.media_specific_data);
+        return w.bytes(NVP(e.mac_address)) && w.u16(NVP_CODE(e.media_type)) && media_info(w, e);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.al_mac_address) &&
-               w.list(r.local_interfaces_nr, r.local_interfaces, interface) && w.end();
+        return w.bytes(NVP(r.al_mac_address)) &&
+               w.list(r.local_interfaces_nr, NVP(r.local_interfaces), interface) && w.end();
     }
 };
 
@@ -60,16 +68,16 @@ struct BridgingCapabilities {
     using Record = tlv_device_bridge_cap;
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
-    static constexpr auto mac = [](auto &w, auto &e) { return w.bytes(e.mac_address); };
+    static constexpr auto mac = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
     static constexpr auto tuple = [](auto &w, auto &e) {
-        return w.list(e.bridging_tuple_macs_nr, e.bridging_tuple_macs, mac);
+        return w.list(e.bridging_tuple_macs_nr, NVP(e.bridging_tuple_macs), mac);
     };
 
     // Without tuples the value ends after its count, whatever follows.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.bridging_tuples_nr, r.bridging_tuples, tuple) &&
-               (r.bridging_tuples_nr == 0 || w.end());
+        return w.list(r.bridging_tuples_nr, NVP(r.bridging_tuples), tuple) &&
+               w.end_when(r.bridging_tuples_nr != 0);
     }
 };
 
@@ -78,12 +86,12 @@ struct Non1905Neighbors {
     static constexpr Policy policy{
         .rule = LengthRule::stride, .fixed = 6, .stride = 6, .minimum = 6};
 
-    static constexpr auto neighbor = [](auto &w, auto &e) { return w.bytes(e.mac_address); };
+    static constexpr auto neighbor = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.local_mac_address) &&
-               w.rest_list(r.non_1905_neighbors_nr, r.non_1905_neighbors, neighbor);
+        return w.bytes(NVP(r.local_mac_address)) &&
+               w.rest_list(r.non_1905_neighbors_nr, NVP(r.non_1905_neighbors), neighbor);
     }
 };
 
@@ -93,20 +101,27 @@ struct Neighbors {
         .rule = LengthRule::stride, .fixed = 6, .stride = 7, .minimum = 6};
 
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.bytes(e.mac_address) && w.packed(flag_if_one(e.bridge_flag, 7));
+        return w.bytes(NVP(e.mac_address)) && w.packed(flag_if_one(NVP(e.bridge_flag), 7));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.local_mac_address) && w.rest_list(r.neighbors_nr, r.neighbors, neighbor);
+        return w.bytes(NVP(r.local_mac_address)) &&
+               w.rest_list(r.neighbors_nr, NVP(r.neighbors), neighbor);
     }
 };
 
-extern const TlvFormat kEndOfMessage;
-extern const TlvFormat kAlMac;
-extern const TlvFormat kDeviceInfo;
-extern const TlvFormat kBridgingCapabilities;
-extern const TlvFormat kNon1905Neighbors;
-extern const TlvFormat kNeighbors;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_TOPOLOGY_TYPES(X) \
+    X(topology, TLV_TYPE_END_OF_MESSAGE, EndOfMessage) \
+    X(topology, TLV_TYPE_AL_MAC_ADDRESS_TYPE, AlMac) \
+    X(topology, TLV_TYPE_DEVICE_INFORMATION_TYPE, DeviceInfo) \
+    X(topology, TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES, BridgingCapabilities) \
+    X(topology, TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST, Non1905Neighbors) \
+    X(topology, TLV_TYPE_NEIGHBOR_DEVICE_LIST, Neighbors)
+// clang-format on
+
+CORVEX_TOPOLOGY_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::topology

@@ -2,10 +2,6 @@
 
 namespace corvex::tunneling {
 
-constinit const TlvFormat kAssociationStatusNotification =
-    format_of<AssociationStatusNotification>();
-constinit const TlvFormat kSourceInfo = format_of<SourceInfo>();
-constinit const TlvFormat kTunneledMessageType = format_of<TunneledMessageType>();
-constinit const TlvFormat kTunneled = format_of<Tunneled>();
+CORVEX_TUNNELING_TYPES(CORVEX_DEFINE_FORMAT)
 
 }  // namespace corvex::tunneling

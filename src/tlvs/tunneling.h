@@ -13,12 +13,12 @@ struct AssociationStatusNotification {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(e.bssid) && w.u8(e.association_allowance);
+        return w.bytes(NVP(e.bssid)) && w.u8(NVP_CODE(e.association_allowance));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.list(r.nbr_bssid, r.data, bss);
+        return w.list(r.nbr_bssid, NVP(r.data), bss);
     }
 };
 
@@ -28,7 +28,7 @@ struct SourceInfo {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(r.mac);
+        return w.bytes(NVP(r.mac));
     }
 };
 
@@ -38,7 +38,7 @@ struct TunneledMessageType {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(r.tunnel_protocol_type);
+        return w.u8(NVP_CODE(r.tunnel_protocol_type));
     }
 };
 
@@ -51,13 +51,19 @@ struct Tunneled {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.rest_bytes(r.tlv_len, r.frame_body);
+        return w.rest_bytes(r.tlv_len, NVP(r.frame_body));
     }
 };
 
-extern const TlvFormat kAssociationStatusNotification;
-extern const TlvFormat kSourceInfo;
-extern const TlvFormat kTunneledMessageType;
-extern const TlvFormat kTunneled;
+// The types of this family: the code and the description of each.
+// clang-format off
+#define CORVEX_TUNNELING_TYPES(X) \
+    X(tunneling, MAP_TLV_ASSOCIATION_STATUS_NOTIF, AssociationStatusNotification) \
+    X(tunneling, MAP_TLV_SOURCE_INFO, SourceInfo) \
+    X(tunneling, MAP_TLV_TUNNELED_MSG_TYPE, TunneledMessageType) \
+    X(tunneling, MAP_TLV_TUNNELED, Tunneled)
+// clang-format on
+
+CORVEX_TUNNELING_TYPES(CORVEX_DECLARE_FORMAT)
 
 }  // namespace corvex::tunneling
