@@ -74,7 +74,7 @@ char *corvex_cmdu_to_text(const uint8_t *cmdu, size_t size, char **error);
  * "0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times". */
 bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, char **report);
 
-/* The profile a message was built for (1 or 2, the highest it satisfies) and, for the WSC
+/* The profile whose rules a message satisfies (1 or 2; 1 when both are) and, for the WSC
  * message, its form (0 agent, 1 controller; 0xFF otherwise). False when it satisfies
  * neither; *report then holds the broken rules of both profiles. */
 bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile, uint8_t *mode,
