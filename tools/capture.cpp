@@ -2,6 +2,8 @@
 
 #include <pcap/pcap.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace corvex::tool {
@@ -32,6 +34,12 @@ bool readable_link_type(int link_type) {
 }
 
 std::unique_ptr<Capture> Capture::open_file(const std::string &path, std::string &error) {
+    // libpcap opens a directory and fails only on its first read, with a vaguer word.
+    struct stat about {};
+    if (path != "-" && stat(path.c_str(), &about) == 0 && S_ISDIR(about.st_mode)) {
+        error = path + ": is a directory, not a capture file";
+        return nullptr;
+    }
     char why[PCAP_ERRBUF_SIZE] = "";
     pcap *handle = pcap_open_offline(path.c_str(), why);
     if (handle == nullptr) {

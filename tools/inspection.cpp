@@ -55,6 +55,11 @@ Inspection inspect(const Message &message) {
         p.satisfied = corvex_cmdu_validate(bytes.data(), bytes.size(), profile, &report);
         p.broken = lines(report);
         if (!in.known_type) break;  // no rules under either profile: one word says so
+        // Words that concern the whole message (too many TLVs) come without the profile.
+        const std::string which = "profile " + std::to_string(profile);
+        for (std::string &rule : p.broken) {
+            if (rule.compare(0, which.size(), which) != 0) rule = which + ": " + rule;
+        }
     }
     if (!in.known_type && !in.profiles[0].broken.empty()) in.unknown_type = in.profiles[0].broken[0];
     if (message.type() == kWscMessage) {

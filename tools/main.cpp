@@ -2,7 +2,6 @@
 // `corvex build` turns JSON Lines of messages into frames. See kUsage for the options.
 #include <csignal>
 #include <cstdio>
-#include <sys/stat.h>
 
 #include "build.h"
 #include "capture.h"
@@ -23,17 +22,19 @@ int inspect(const Options &o) {
     std::string error;
     std::unique_ptr<Capture> capture;
     std::string name = o.input;
-    struct stat about{};
     if (!o.interface.empty()) {
         name = o.interface;
         capture = Capture::open_live(o.interface, error);
-    } else if (o.input != "-" && stat(o.input.c_str(), &about) == 0 && S_ISDIR(about.st_mode)) {
-        error = "is a directory, not a capture file";
     } else {
         capture = Capture::open_file(o.input, error);
     }
     if (capture == nullptr) {
-        std::fprintf(stderr, "corvex: %s: %s\n", name.c_str(), error.c_str());
+        // libpcap's own messages name the file already.
+        if (error.compare(0, name.size(), name) == 0) {
+            std::fprintf(stderr, "corvex: %s\n", error.c_str());
+        } else {
+            std::fprintf(stderr, "corvex: %s: %s\n", name.c_str(), error.c_str());
+        }
         return kUnreadable;
     }
     if (!o.interface.empty()) {

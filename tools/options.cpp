@@ -65,7 +65,7 @@ Options parse_build(int argc, char **argv) {
     Options o;
     o.command = Options::Command::build;
     int c;
-    while ((c = getopt_long(argc, argv, "+:o:xF:h", kLong, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":o:xF:h", kLong, nullptr)) != -1) {
         switch (c) {
         case 'o':
             o.build.output = optarg;
