@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "codec.h"
 #include "json/diagnostics.h"
 #include "json/formats.h"
 #include "map2.h"
 #include "memory.h"
+#include "tlv_lookup.h"
 
 namespace corvex::json {
 namespace {
