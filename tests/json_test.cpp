@@ -297,7 +297,12 @@ TEST(JsonCheck, VerdictsAndReasons) {
         const Bytes wire = hex(c.wire);
         size_t at = 0;
         char *reason = nullptr;
-        EXPECT_EQ(corvex_tlv_check(wire.data(), wire.size(), &at, &reason), c.verdict);
+        corvex_tlv_verdict verdict = CORVEX_TLV_SAME;
+        // What the codec has to say goes into the reason, not to standard error.
+        EXPECT_EQ(
+            stderr_of([&] { verdict = corvex_tlv_check(wire.data(), wire.size(), &at, &reason); }),
+            "");
+        EXPECT_EQ(verdict, c.verdict);
         EXPECT_EQ(at, c.differs_at);
         EXPECT_EQ(take(reason), c.reason);
     }
