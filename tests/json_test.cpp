@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -109,6 +110,44 @@ TEST_P(EveryFormatInJson, JsonReadsBackToTheSameWireAndTextNamesEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormatInJson, ::testing::ValuesIn(implemented_formats()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The random records bring every optional part both present and absent, so that the
+// properties above cover both answers of every condition.
+TEST(JsonOptionalParts, ComeUpBothPresentAndAbsent) {
+    struct Part {
+        uint8_t type;
+        const char *key;
+    };
+    const Part parts[] = {
+        {TLV_TYPE_DEVICE_INFORMATION_TYPE, "network_membership"},
+        {TLV_TYPE_DEVICE_INFORMATION_TYPE, "network_identifier"},
+        {MAP_TLV_CLIENT_CAPABILITY_REPORT, "frame_body"},
+        {MAP_TLV_AP_METRICS, "service_param_info_bk"},
+        {MAP_TLV_AP_METRICS, "service_param_info_vi"},
+        {MAP_TLV_STEERING_BTM_REPORT, "target_bssid"},
+        {MAP_TLV_CHANNEL_SCAN_RES, "timestamp"},
+        {MAP_TLV_CHANNEL_SCAN_RES, "ch_util"},
+        {MAP_TLV_PROFILE2_ERR_CODE, "bssid"},
+        {MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, "mac"},
+    };
+    for (const Part &part : parts) {
+        SCOPED_TRACE(part.key);
+        const auto &formats = implemented_formats();
+        const auto format = std::find_if(formats.begin(), formats.end(),
+                                         [&](const FormatCase &f) { return f.type == part.type; });
+        ASSERT_NE(format, formats.end());
+        std::mt19937 rng(part.type);
+        int present = 0;
+        constexpr int kSamples = 60;
+        for (int i = 0; i < kSamples; ++i) {
+            std::set<std::string> keys;
+            collect_keys(nlohmann::json::parse(to_json(sample(*format, rng).wire)), keys);
+            present += keys.count(part.key) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(present, 0);
+        EXPECT_LT(present, kSamples);
+    }
+}
 
 struct Golden {
     const char *what;
