@@ -62,8 +62,8 @@ class JsonReader : public Choices {
     bool packed(Bits<T>... fields) {
         return (bit_field(fields) && ...);
     }
-    bool tied(uint8_t &v, uint8_t expected) {
-        v = expected;
+    bool tied(Named<uint8_t> f, uint8_t expected) {
+        f.value = expected;
         return true;
     }
     bool size_field(uint8_t &) { return true; }  // set with the run it sizes
