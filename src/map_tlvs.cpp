@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "codec.h"
+#include "tlv_lookup.h"
 #include "map2.h"
 #include "map_common.h"
 #include "memory.h"

@@ -1,5 +1,6 @@
 /* libcorvex-json: every TLV and CMDU as an indented text and as JSON, and JSON back to wire
- * bytes. Link with -lcorvex-json (it brings libcorvex with it).
+ * bytes. Link with -lcorvex-json; the library holds its own copy of the codec, so it needs
+ * libcorvex only for what this header does not offer.
  *
  * Ownership is the same everywhere: every string and buffer a function hands back is the
  * caller's and is released with corvex_json_free, error texts included. On failure a

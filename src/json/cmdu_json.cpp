@@ -67,6 +67,7 @@ void show_cmdu(Output &out, const uint8_t *cmdu, size_t size) {
     out.begin_list("tlvs", found.tlvs.size());
     for (const uint8_t *tlv : found.tlvs) {
         if (json) {
+            out.next_value();
             show_tlv(out, tlv);
             continue;
         }

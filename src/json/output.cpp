@@ -160,12 +160,14 @@ void Output::begin_list(const char *name, size_t entries) {
 }
 
 void Output::begin_entry() {
-    if (style_ == Style::json) {
-        if (!levels_.back().first) out_ += ',';
-        levels_.back().first = false;
-        out_ += '{';
-    }
+    next_value();
+    if (style_ == Style::json) out_ += '{';
     levels_.push_back({.first = true, .entry = true});
+}
+
+void Output::next_value() {
+    if (style_ == Style::json && !levels_.back().first) out_ += ',';
+    levels_.back().first = false;
 }
 
 void Output::end_entry() {

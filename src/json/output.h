@@ -24,6 +24,8 @@ class Output {
     void key(const char *name);
     void begin_list(const char *name, size_t entries);
     void begin_entry();
+    // A JSON value of a list that is not an entry of fields (an object of its own).
+    void next_value();
     void end_entry();
     void end_list();
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "cmdu/table.h"
-#include "codec.h"
 #include "json/diagnostics.h"
 #include "map2.h"
+#include "tlv_lookup.h"
 
 namespace corvex::json {
 namespace {

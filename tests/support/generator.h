@@ -44,7 +44,7 @@ class Generator {
          ...);
         return true;
     }
-    bool tied(uint8_t &v, uint8_t expected) { return set(v, expected); }
+    bool tied(Named<uint8_t> f, uint8_t expected) { return set(f.value, expected); }
     // Made to agree with its run by blob_sized_by.
     bool size_field(uint8_t &v) { return set(v, 0); }
     bool at_most(Named<uint8_t> f, uint8_t limit) { return set(f.value, below(limit + 1U)); }
