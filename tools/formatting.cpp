@@ -5,10 +5,18 @@
 
 namespace corvex::tool {
 
+void append_mac(std::string &out, const Mac &mac) {
+    static const char kDigits[] = "0123456789abcdef";
+    for (size_t i = 0; i < mac.size(); ++i) {
+        if (i != 0) out += ':';
+        out += kDigits[mac[i] >> 4];
+        out += kDigits[mac[i] & 0x0F];
+    }
+}
+
 std::string mac_text(const Mac &mac) {
-    char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2],
-                  mac[3], mac[4], mac[5]);
+    std::string text;
+    append_mac(text, mac);
     return text;
 }
 
@@ -25,15 +33,30 @@ std::optional<Mac> parse_mac(const std::string &text) {
     return mac;
 }
 
+void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso) {
+    // Packets come many to the second: the calendar is worked out once per second.
+    static int64_t last_seconds = -1;
+    static char date[64];
+    if (seconds != last_seconds) {
+        const std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        last_seconds = seconds;
+    }
+    const size_t at = out.size();
+    out += date;
+    if (iso) out[at + 10] = 'T';
+    char fraction[8] = ".000000";
+    for (int i = 6; i > 0; --i, microseconds /= 10) fraction[i] = static_cast<char>('0' + microseconds % 10);
+    out += fraction;
+    if (iso) out += 'Z';
+}
+
 std::string time_text(int64_t seconds, uint32_t microseconds, bool iso) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[48];
-    std::snprintf(text, sizeof text, iso ? "%04d-%02d-%02dT%02d:%02d:%02d.%06uZ"
-                                         : "%04d-%02d-%02d %02d:%02d:%02d.%06u",
-                  utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-                  utc.tm_sec, microseconds);
+    std::string text;
+    append_time(text, seconds, microseconds, iso);
     return text;
 }
 

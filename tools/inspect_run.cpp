@@ -11,10 +11,11 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
     Sink sink(out, options.flush_each_message);
     const std::unique_ptr<Report> report = make_report(options.style, sink);
     Reassembly reassembly;
+    Inspector inspector;
     Counts counts;
     bool failed = false;
     auto take = [&](const Message &message) {
-        const Inspection inspection = inspect(message);
+        const Inspection inspection = inspector.inspect(message);
         if (options.failed_only && inspection.clean()) return;
         if (options.tlv && !inspection.carries(*options.tlv)) return;
         failed = failed || !inspection.clean();

@@ -39,7 +39,9 @@ void where_and_when(std::string &out, const Message &m) {
     const CmduFragment &f = m.frame;
     out += "{\"packet\":" + std::to_string(m.first_packet);
     key(out, "time");
-    append_json_string(out, time_text(m.seconds, m.microseconds, true));
+    out += '"';
+    append_time(out, m.seconds, m.microseconds, true);
+    out += '"';
     key(out, "source");
     mac_or_null(out, f.source);
     key(out, "destination");
@@ -101,14 +103,15 @@ void delivery(std::string &out, const Inspection &in) {
 void verdicts(std::string &out, const Inspection &in) {
     for (int i = 0; i < 2; ++i) {
         key(out, i == 0 ? "profile_1" : "profile_2");
-        out += in.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
+        const MessageRules &r = *in.rules;
+        out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
                                         : "{\"satisfied\":false,\"broken\":";
-        strings(out, in.known_type || i == 0 ? in.profiles[i].broken : in.profiles[0].broken);
+        strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken);
         out += '}';
     }
-    if (in.message->type() == kWscMessage && in.wsc_form <= 1) {
+    if (in.message->type() == kWscMessage && in.rules->wsc_form <= 1) {
         key(out, "wsc_form");
-        out += in.wsc_form == 0 ? "\"agent\"" : "\"controller\"";
+        out += in.rules->wsc_form == 0 ? "\"agent\"" : "\"controller\"";
     }
     key(out, "verdict");
     out += in.clean() ? "\"clean\"" : "\"failed\"";
@@ -118,9 +121,9 @@ void verdicts(std::string &out, const Inspection &in) {
 
 // The library's object for the TLV, with the tool's words on it added at its end.
 void tlv(std::string &out, const TlvInspection &t, bool fields) {
-    char *json = fields ? corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr) : nullptr;
-    if (json != nullptr && *json == '{') {
-        std::string_view object(json);
+    const std::string *json = fields ? &fields_json(t) : nullptr;
+    if (json != nullptr && json->size() > 1 && json->front() == '{') {
+        std::string_view object(*json);
         object.remove_suffix(1);  // its closing brace
         out += object;
     } else {
@@ -130,22 +133,21 @@ void tlv(std::string &out, const TlvInspection &t, bool fields) {
             append_json_string(out, name);
         }
     }
-    corvex_json_free(json);
     key(out, "length");
     out += std::to_string(t.length());
     key(out, "verdict");
-    append_json_string(out, verdict_word(t.verdict));
-    if (t.verdict == CORVEX_TLV_DIFFERS) {
+    append_json_string(out, verdict_word(t.verdict()));
+    if (t.verdict() == CORVEX_TLV_DIFFERS) {
         key(out, "differs_at");
-        out += std::to_string(t.differs_at);
+        out += std::to_string(t.facts->differs_at);
     }
-    if (!t.reason.empty()) {
+    if (!t.facts->reason.empty()) {
         key(out, "reason");
-        append_json_string(out, t.reason);
+        append_json_string(out, t.facts->reason);
     }
-    if (t.divergence != nullptr) {
+    if (t.facts->divergence != nullptr) {
         key(out, "layout_note");
-        append_json_string(out, t.divergence);
+        append_json_string(out, t.facts->divergence);
     }
     out += '}';
 }

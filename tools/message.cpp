@@ -49,6 +49,7 @@ std::vector<std::span<const uint8_t>> message_tlvs(const Message &message) {
 std::vector<DeliveryNote> delivery_notes(const Message &m) {
     std::vector<DeliveryNote> notes;
     for (const FragmentSeen &f : m.fragments) {
+        if (!f.cut_by_capture() && f.cut_bytes == 0) continue;
         const std::string where =
             m.fragments.size() > 1
                 ? "fragment " + std::to_string(f.id) + " (packet " + std::to_string(f.packet) + ")"
@@ -59,7 +60,7 @@ std::vector<DeliveryNote> delivery_notes(const Message &m) {
                                  std::to_string(f.captured_size) + " of " +
                                  std::to_string(f.original_size) + " bytes kept",
                              true});
-        } else if (f.cut_bytes != 0) {
+        } else {
             notes.push_back({"a fragment ends inside a TLV",
                              where + " ends inside a TLV: its last " +
                                  std::to_string(f.cut_bytes) + " bytes are left out",

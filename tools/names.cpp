@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "corvex/json.h"
 #include "map2.h"
@@ -15,6 +16,7 @@ namespace {
 // names every type it knows in silence, so the table is read from it once.
 struct NameTable {
     std::array<std::string, 256> names;
+    std::array<std::string, 256> labels;
     NameTable() {
         static const char kKey[] = "\"tlv_name\":\"";
         for (unsigned type = 0; type < names.size(); ++type) {
@@ -26,6 +28,12 @@ struct NameTable {
                 if (const char *end = std::strchr(at, '"')) names[type].assign(at, end);
             }
             corvex_json_free(json);
+        }
+        for (unsigned type = 0; type < names.size(); ++type) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", type);
+            labels[type] = names[type].empty() ? "unknown " + std::string(code)
+                                               : names[type] + " (" + code + ")";
         }
     }
 };
@@ -42,18 +50,20 @@ const char *tlv_name(uint8_t type) {
     return name.empty() ? nullptr : name.c_str();
 }
 
-std::string tlv_label(uint8_t type) {
-    char code[8];
-    const char *name = tlv_name(type);
-    std::snprintf(code, sizeof code, "0x%02X", type);
-    return name != nullptr ? std::string(name) + " (" + code + ")" : "unknown " + std::string(code);
-}
+const std::string &tlv_label(uint8_t type) { return table().labels[type]; }
 
-std::string message_label(uint16_t type) {
-    char code[8];
-    std::snprintf(code, sizeof code, "0x%04x", type);
-    const char *name = map_stringify_cmdu_type(type);  // silent: "" for an unknown type
-    return *name != '\0' ? std::string(name) + " (" + code + ")" : "unknown " + std::string(code);
+const std::string &message_label(uint16_t type) {
+    // A capture holds a handful of message types; each label is made once.
+    static std::unordered_map<uint16_t, std::string> labels;
+    auto [at, fresh] = labels.try_emplace(type);
+    if (fresh) {
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%04x", type);
+        const char *name = map_stringify_cmdu_type(type);  // silent: "" for an unknown type
+        at->second = *name != '\0' ? std::string(name) + " (" + code + ")"
+                                    : "unknown " + std::string(code);
+    }
+    return at->second;
 }
 
 std::optional<uint8_t> parse_tlv_type(std::string_view text) {

@@ -9,24 +9,36 @@ namespace corvex::tool {
 namespace {
 
 constexpr uint16_t kWscMessage = 0x0009;
-constexpr unsigned kFieldIndent = 6;
 
 void head(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
     const CmduFragment &f = m.frame;
-    out += "packet " + std::to_string(m.first_packet) + "  " +
-           time_text(m.seconds, m.microseconds, false) + "  ";
-    out += f.source ? mac_text(*f.source) : "?";
+    out += "packet ";
+    out += std::to_string(m.first_packet);
+    out += "  ";
+    append_time(out, m.seconds, m.microseconds, false);
+    out += "  ";
+    if (f.source) {
+        append_mac(out, *f.source);
+    } else {
+        out += '?';
+    }
     out += " > ";
-    if (f.destination) out += mac_text(*f.destination);
-    if (f.cooked) out += std::string("(") + direction_text(*f.cooked) + ")";
+    if (f.destination) append_mac(out, *f.destination);
+    if (f.cooked) {
+        out += '(';
+        out += direction_text(*f.cooked);
+        out += ')';
+    }
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         out += i == 0 ? "  vlan " : ".";
         out += std::to_string(f.vlan_ids[i]);
     }
-    out += in.clean() ? "  clean\n" : "  FAILED\n";
+    out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
 
-    out += "  " + message_label(m.type()) + "  mid " + std::to_string(m.mid());
+    out += message_label(m.type());
+    out += "  mid ";
+    out += std::to_string(m.mid());
     if (m.relay()) out += "  relayed";
     if (m.fragments.size() + m.missing.size() > 1 || !m.last_fragment_seen) {
         out += "  fragments";
@@ -41,20 +53,25 @@ void head(std::string &out, const Inspection &in) {
 }
 
 void profiles(std::string &out, const Inspection &in) {
-    if (!in.known_type) {
-        out += "  profiles: " + in.unknown_type + "\n";
+    const MessageRules &r = *in.rules;
+    if (!r.known_type) {
+        out += "  profiles: " + r.unknown_type + "\n";
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        const ProfileInspection &p = in.profiles[i];
+        const ProfileInspection &p = r.profiles[i];
         if (p.satisfied) {
             out += "  profile " + std::to_string(i + 1) + ": satisfied";
-            if (in.message->type() == kWscMessage && in.wsc_form <= 1) {
-                out += in.wsc_form == 0 ? ", agent form" : ", controller form";
+            if (in.message->type() == kWscMessage && r.wsc_form <= 1) {
+                out += r.wsc_form == 0 ? ", agent form" : ", controller form";
             }
             out += '\n';
         }
-        for (const std::string &rule : p.broken) out += "  " + rule + "\n";
+        for (const std::string &rule : p.broken) {
+            out += "  ";
+            out += rule;
+            out += '\n';
+        }
     }
 }
 
@@ -67,10 +84,19 @@ class TextReport : public Report {
         head(out, in);
         profiles(out, in);
         for (const TlvInspection &t : in.tlvs) {
-            out += "  " + tlv_label(t.type()) + "  length " + std::to_string(t.length()) + "  " +
-                   verdict_text(t) + "\n";
-            if (t.divergence != nullptr) out += "    note: " + std::string(t.divergence) + "\n";
-            if (fields_) field_lines(out, t);
+            out += "  ";
+            out += tlv_label(t.type());
+            out += "  length ";
+            out += std::to_string(t.length());
+            out += "  ";
+            append_verdict(out, t);
+            out += '\n';
+            if (t.facts->divergence != nullptr) {
+                out += "    note: ";
+                out += t.facts->divergence;
+                out += '\n';
+            }
+            if (fields_) out += fields_text(t);
         }
         out += '\n';
         sink_.message_done();
@@ -79,15 +105,6 @@ class TextReport : public Report {
     void finish(const Counts &) override {}
 
   private:
-    static void field_lines(std::string &out, const TlvInspection &t) {
-        char *error = nullptr;
-        char *text = corvex_tlv_to_text(t.wire.data(), t.wire.size(), kFieldIndent, &error);
-        if (text != nullptr && *text != '\0') out += std::string(text) + "\n";
-        if (error != nullptr) out += std::string(kFieldIndent, ' ') + error + "\n";
-        corvex_json_free(text);
-        corvex_json_free(error);
-    }
-
     Sink &sink_;
     bool fields_;
 };
