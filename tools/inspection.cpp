@@ -34,8 +34,8 @@ std::string taken(char *text) {
 }
 
 // Beyond these the memory is given back and judging starts afresh.
-constexpr size_t kMostRemembered = 1 << 16;
-constexpr size_t kMostRememberedBytes = size_t{32} << 20;
+constexpr size_t kMostRemembered = 1 << 14;
+constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
 
