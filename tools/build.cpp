@@ -20,8 +20,9 @@ constexpr size_t kEthernetMinimum = 60;
 // What `corvex --json` adds to a message and to its TLVs: where it was seen and the
 // verdicts. The codec takes everything else, and refuses what it does not know.
 constexpr const char *kMessageWords[] = {
-    "packet", "cooked",     "fragments", "missing_fragments", "last_fragment_seen", "notes",
-    "profile_1", "profile_2", "wsc_form",  "verdict",           "failures"};
+    "packet",  "cooked",    "fragments", "missing_fragments", "last_fragment_seen",
+    "notes",   "profile_1", "profile_2", "wsc_form",          "verdict",
+    "failures"};
 constexpr const char *kTlvWords[] = {"length", "verdict", "differs_at", "reason", "layout_note"};
 
 struct Link {
@@ -36,7 +37,8 @@ bool mac_field(json &message, const char *name, Mac &mac, std::string &error) {
     const auto found = message.find(name);
     if (found == message.end()) return true;
     if (!found->is_null()) {
-        const auto parsed = found->is_string() ? parse_mac(found->get<std::string>()) : std::nullopt;
+        const auto parsed =
+            found->is_string() ? parse_mac(found->get<std::string>()) : std::nullopt;
         if (!parsed) {
             error = std::string(name) + ": " + found->dump() + " is not a MAC address";
             return false;
@@ -92,8 +94,8 @@ std::vector<uint8_t> ethernet(const Link &link, std::span<const uint8_t> cmdu) {
     std::vector<uint8_t> frame(link.destination.begin(), link.destination.end());
     frame.insert(frame.end(), link.source.begin(), link.source.end());
     for (uint16_t id : link.vlans) {
-        frame.insert(frame.end(), {0x81, 0x00, static_cast<uint8_t>(id >> 8),
-                                   static_cast<uint8_t>(id)});
+        frame.insert(frame.end(),
+                     {0x81, 0x00, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)});
     }
     frame.insert(frame.end(), {0x89, 0x3A});
     frame.insert(frame.end(), cmdu.begin(), cmdu.end());

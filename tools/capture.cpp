@@ -49,8 +49,7 @@ std::unique_ptr<Capture> Capture::open_file(const std::string &path, std::string
     return checked(handle, error);
 }
 
-std::unique_ptr<Capture> Capture::open_memory(std::span<const uint8_t> bytes,
-                                              std::string &error) {
+std::unique_ptr<Capture> Capture::open_memory(std::span<const uint8_t> bytes, std::string &error) {
     // fmemopen refuses an empty buffer; an empty capture is refused all the same.
     if (bytes.empty()) {
         error = "empty input";
@@ -100,7 +99,9 @@ std::unique_ptr<Capture> Capture::open_live(const std::string &interface, std::s
     return checked(handle, error);
 }
 
-Capture::~Capture() { pcap_close(handle_); }
+Capture::~Capture() {
+    pcap_close(handle_);
+}
 
 Capture::Read Capture::next(Packet &packet) {
     pcap_pkthdr *header = nullptr;
@@ -124,6 +125,8 @@ Capture::Read Capture::next(Packet &packet) {
     return Read::packet;
 }
 
-void Capture::stop() { pcap_breakloop(handle_); }
+void Capture::stop() {
+    pcap_breakloop(handle_);
+}
 
 }  // namespace corvex::tool

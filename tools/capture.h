@@ -27,8 +27,7 @@ class Capture {
     // A file by name ("-" for standard input); on failure null, and `error` says why.
     static std::unique_ptr<Capture> open_file(const std::string &path, std::string &error);
     // A capture held in memory; the bytes must outlive the capture.
-    static std::unique_ptr<Capture> open_memory(std::span<const uint8_t> bytes,
-                                                std::string &error);
+    static std::unique_ptr<Capture> open_memory(std::span<const uint8_t> bytes, std::string &error);
     // A live interface, filtered to ethertype 0x893A behind up to two VLAN tags.
     static std::unique_ptr<Capture> open_live(const std::string &interface, std::string &error);
 

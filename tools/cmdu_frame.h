@@ -23,7 +23,7 @@ struct CmduFragment {
     std::array<uint16_t, 2> vlan_ids{};  // outer tag first
     uint8_t vlan_count = 0;
     std::array<uint8_t, kCmduHeaderSize> header{};  // as on the wire
-    std::span<const uint8_t> tlvs;  // everything after the header, padding included
+    std::span<const uint8_t> tlvs;                  // everything after the header, padding included
 
     uint8_t message_version() const { return header[0]; }
     uint16_t message_type() const { return static_cast<uint16_t>(header[2] << 8 | header[3]); }

@@ -24,9 +24,8 @@ std::optional<Mac> parse_mac(const std::string &text) {
     Mac mac;
     unsigned b[6];
     char extra = 0;
-    if (text.size() != 17 ||
-        std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &b[0], &b[1], &b[2], &b[3], &b[4],
-                    &b[5], &extra) != 6) {
+    if (text.size() != 17 || std::sscanf(text.c_str(), "%2x:%2x:%2x:%2x:%2x:%2x%c", &b[0], &b[1],
+                                         &b[2], &b[3], &b[4], &b[5], &extra) != 6) {
         return std::nullopt;
     }
     for (size_t i = 0; i < mac.size(); ++i) mac[i] = static_cast<uint8_t>(b[i]);
@@ -49,7 +48,8 @@ void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool 
     out += date;
     if (iso) out[at + 10] = 'T';
     char fraction[8] = ".000000";
-    for (int i = 6; i > 0; --i, microseconds /= 10) fraction[i] = static_cast<char>('0' + microseconds % 10);
+    for (int i = 6; i > 0; --i, microseconds /= 10)
+        fraction[i] = static_cast<char>('0' + microseconds % 10);
     out += fraction;
     if (iso) out += 'Z';
 }
@@ -78,16 +78,16 @@ bool parse_iso_time(const std::string &text, int64_t &seconds, uint32_t &microse
 
 const char *direction_text(CookedDirection direction) {
     switch (direction) {
-    case CookedDirection::to_us:
-        return "to us";
-    case CookedDirection::broadcast:
-        return "broadcast";
-    case CookedDirection::multicast:
-        return "multicast";
-    case CookedDirection::to_other_host:
-        return "to another host";
-    case CookedDirection::sent_by_us:
-        break;
+        case CookedDirection::to_us:
+            return "to us";
+        case CookedDirection::broadcast:
+            return "broadcast";
+        case CookedDirection::multicast:
+            return "multicast";
+        case CookedDirection::to_other_host:
+            return "to another host";
+        case CookedDirection::sent_by_us:
+            break;
     }
     return "sent by us";
 }

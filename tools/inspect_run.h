@@ -15,8 +15,8 @@ namespace corvex::tool {
 
 struct InspectOptions {
     ReportStyle style;
-    bool failed_only = false;       // only messages with a verdict other than clean
-    std::optional<uint8_t> tlv;     // only messages that carry this TLV type
+    bool failed_only = false;         // only messages with a verdict other than clean
+    std::optional<uint8_t> tlv;       // only messages that carry this TLV type
     bool flush_each_message = false;  // live captures show each message as it comes
 };
 

@@ -88,7 +88,7 @@ const MessageRules &Inspector::rules(const Message &message,
         // Words that concern the whole message (too many TLVs) come without the profile.
         const std::string which = "profile " + std::to_string(profile);
         for (std::string &rule : p.broken) {
-            if (rule.compare(0, which.size(), which) != 0) rule = which + ": " + rule;
+            if (rule.compare(0, which.size(), which) != 0) rule.insert(0, which + ": ");
         }
     }
     if (!s.known_type && !s.profiles[0].broken.empty()) s.unknown_type = s.profiles[0].broken[0];
@@ -169,28 +169,29 @@ void append_verdict(std::string &out, const TlvInspection &t) {
 
 std::string verdict_text(const TlvInspection &t) {
     switch (t.verdict()) {
-    case CORVEX_TLV_SAME:
-        return "re-encodes to the same bytes";
-    case CORVEX_TLV_DIFFERS:
-        return "re-encodes to other bytes, from offset " + std::to_string(t.facts->differs_at);
-    case CORVEX_TLV_UNENCODABLE:
-        return "decodes, but does not encode" + (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
-    case CORVEX_TLV_UNDECODABLE:
-        break;
+        case CORVEX_TLV_SAME:
+            return "re-encodes to the same bytes";
+        case CORVEX_TLV_DIFFERS:
+            return "re-encodes to other bytes, from offset " + std::to_string(t.facts->differs_at);
+        case CORVEX_TLV_UNENCODABLE:
+            return "decodes, but does not encode" +
+                   (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
+        case CORVEX_TLV_UNDECODABLE:
+            break;
     }
     return "does not decode" + (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
 }
 
 const char *verdict_word(corvex_tlv_verdict verdict) {
     switch (verdict) {
-    case CORVEX_TLV_SAME:
-        return "same";
-    case CORVEX_TLV_DIFFERS:
-        return "differs";
-    case CORVEX_TLV_UNENCODABLE:
-        return "unencodable";
-    case CORVEX_TLV_UNDECODABLE:
-        break;
+        case CORVEX_TLV_SAME:
+            return "same";
+        case CORVEX_TLV_DIFFERS:
+            return "differs";
+        case CORVEX_TLV_UNENCODABLE:
+            return "unencodable";
+        case CORVEX_TLV_UNDECODABLE:
+            break;
     }
     return "undecodable";
 }

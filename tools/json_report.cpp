@@ -105,7 +105,7 @@ void verdicts(std::string &out, const Inspection &in) {
         key(out, i == 0 ? "profile_1" : "profile_2");
         const MessageRules &r = *in.rules;
         out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
-                                        : "{\"satisfied\":false,\"broken\":";
+                                       : "{\"satisfied\":false,\"broken\":";
         strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken);
         out += '}';
     }

@@ -70,19 +70,19 @@ int build(const BuildOptions &o) {
 int main(int argc, char **argv) {
     const Options o = parse_options(argc, argv);
     switch (o.command) {
-    case Options::Command::help:
-        std::fputs(kUsage, stdout);
-        return 0;
-    case Options::Command::version:
-        std::fputs(kVersion, stdout);
-        return 0;
-    case Options::Command::wrong:
-        std::fprintf(stderr, "corvex: %s\n", o.error.c_str());
-        return kUnreadable;
-    case Options::Command::build:
-        return build(o.build);
-    case Options::Command::inspect:
-        break;
+        case Options::Command::help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Options::Command::version:
+            std::fputs(kVersion, stdout);
+            return 0;
+        case Options::Command::wrong:
+            std::fprintf(stderr, "corvex: %s\n", o.error.c_str());
+            return kUnreadable;
+        case Options::Command::build:
+            return build(o.build);
+        case Options::Command::inspect:
+            break;
     }
     return inspect(o);
 }

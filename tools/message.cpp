@@ -56,30 +56,28 @@ std::vector<DeliveryNote> delivery_notes(const Message &m) {
                 : "packet " + std::to_string(f.packet);
         if (f.cut_by_capture()) {
             notes.push_back({"cut by the capture",
-                             where + " was cut by the capture: " +
-                                 std::to_string(f.captured_size) + " of " +
-                                 std::to_string(f.original_size) + " bytes kept",
+                             where + " was cut by the capture: " + std::to_string(f.captured_size) +
+                                 " of " + std::to_string(f.original_size) + " bytes kept",
                              true});
         } else {
             notes.push_back({"a fragment ends inside a TLV",
-                             where + " ends inside a TLV: its last " +
-                                 std::to_string(f.cut_bytes) + " bytes are left out",
+                             where + " ends inside a TLV: its last " + std::to_string(f.cut_bytes) +
+                                 " bytes are left out",
                              true});
         }
     }
     if (!m.missing.empty()) {
-        notes.push_back({"fragments missing",
-                         (m.missing.size() == 1 ? "fragment " : "fragments ") + list(m.missing) +
-                             " never came",
-                         true});
+        notes.push_back(
+            {"fragments missing",
+             (m.missing.size() == 1 ? "fragment " : "fragments ") + list(m.missing) + " never came",
+             true});
     }
     if (!m.last_fragment_seen) {
         notes.push_back({"last fragment missing", "the fragment flagged last never came", true});
     } else if (m.missing.empty() && !m.fragments.empty() && !m.fragments.back().ended &&
                !m.fragments.back().cut_by_capture()) {
         notes.push_back({"no End of message",
-                         "the sender did not close the message with End of message",
-                         true});
+                         "the sender did not close the message with End of message", true});
     }
     if (m.completion == Completion::unfinished) {
         notes.push_back({"unfinished at the end of the capture",
@@ -90,7 +88,8 @@ std::vector<DeliveryNote> delivery_notes(const Message &m) {
                          "given up: a new first fragment came with the same sender, type and mid",
                          true});
     }
-    for (const std::string &repeat : m.repeats) notes.push_back({"fragment repeated", repeat, false});
+    for (const std::string &repeat : m.repeats)
+        notes.push_back({"fragment repeated", repeat, false});
     return notes;
 }
 

@@ -48,9 +48,7 @@ struct Message {
     uint16_t mid() const { return frame.message_id(); }
     bool relay() const { return frame.relay(); }
     // The TLVs without the header, End of message included.
-    std::span<const uint8_t> tlv_bytes() const {
-        return std::span(bytes).subspan(kCmduHeaderSize);
-    }
+    std::span<const uint8_t> tlv_bytes() const { return std::span(bytes).subspan(kCmduHeaderSize); }
     // The sender closed the message with End of message (and no capture cut hides it).
     bool terminated() const;
     bool cut_by_capture() const;

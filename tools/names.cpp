@@ -50,7 +50,9 @@ const char *tlv_name(uint8_t type) {
     return name.empty() ? nullptr : name.c_str();
 }
 
-const std::string &tlv_label(uint8_t type) { return table().labels[type]; }
+const std::string &tlv_label(uint8_t type) {
+    return table().labels[type];
+}
 
 const std::string &message_label(uint16_t type) {
     // A capture holds a handful of message types; each label is made once.
@@ -60,8 +62,8 @@ const std::string &message_label(uint16_t type) {
         char code[8];
         std::snprintf(code, sizeof code, "0x%04x", type);
         const char *name = map_stringify_cmdu_type(type);  // silent: "" for an unknown type
-        at->second = *name != '\0' ? std::string(name) + " (" + code + ")"
-                                    : "unknown " + std::string(code);
+        at->second =
+            *name != '\0' ? std::string(name) + " (" + code + ")" : "unknown " + std::string(code);
     }
     return at->second;
 }

@@ -67,26 +67,26 @@ Options parse_build(int argc, char **argv) {
     int c;
     while ((c = getopt_long(argc, argv, ":o:xF:h", kLong, nullptr)) != -1) {
         switch (c) {
-        case 'o':
-            o.build.output = optarg;
-            break;
-        case 'x':
-            o.build.hex = true;
-            break;
-        case 'F': {
-            char *end = nullptr;
-            const unsigned long size = std::strtoul(optarg, &end, 10);
-            if (*end != '\0' || size < kCmduHeaderSize + 3 || size > 65535) {
-                return wrong(std::string("--frame-size ") + optarg + ": not a frame size");
+            case 'o':
+                o.build.output = optarg;
+                break;
+            case 'x':
+                o.build.hex = true;
+                break;
+            case 'F': {
+                char *end = nullptr;
+                const unsigned long size = std::strtoul(optarg, &end, 10);
+                if (*end != '\0' || size < kCmduHeaderSize + 3 || size > 65535) {
+                    return wrong(std::string("--frame-size ") + optarg + ": not a frame size");
+                }
+                o.build.frame_size = size;
+                break;
             }
-            o.build.frame_size = size;
-            break;
-        }
-        case 'h':
-            o.command = Options::Command::help;
-            return o;
-        default:
-            return wrong("unknown option; see corvex --help");
+            case 'h':
+                o.command = Options::Command::help;
+                return o;
+            default:
+                return wrong("unknown option; see corvex --help");
         }
     }
     if (argc - optind > 1) return wrong("build reads one input");
@@ -114,36 +114,37 @@ Options parse_options(int argc, char **argv) {
     int c;
     while ((c = getopt_long(argc, argv, ":i:jst:fnhV", kLong, nullptr)) != -1) {
         switch (c) {
-        case 'i':
-            o.interface = optarg;
-            break;
-        case 'j':
-            o.inspect.style.json = true;
-            break;
-        case 's':
-            o.inspect.style.summary = true;
-            break;
-        case 't':
-            o.inspect.tlv = parse_tlv_type(optarg);
-            if (!o.inspect.tlv) return wrong(std::string("--tlv ") + optarg + ": not a TLV type");
-            break;
-        case 'f':
-            o.inspect.failed_only = true;
-            break;
-        case 'n':
-            o.inspect.style.fields = false;
-            break;
-        case 'h':
-            o.command = Options::Command::help;
-            return o;
-        case 'V':
-            o.command = Options::Command::version;
-            return o;
-        case ':':
-            return wrong(std::string("option ") + argv[optind - 1] + " needs a value");
-        default:
-            return wrong("unknown option " + std::string(argv[optind - 1]) +
-                         "; see corvex --help");
+            case 'i':
+                o.interface = optarg;
+                break;
+            case 'j':
+                o.inspect.style.json = true;
+                break;
+            case 's':
+                o.inspect.style.summary = true;
+                break;
+            case 't':
+                o.inspect.tlv = parse_tlv_type(optarg);
+                if (!o.inspect.tlv)
+                    return wrong(std::string("--tlv ") + optarg + ": not a TLV type");
+                break;
+            case 'f':
+                o.inspect.failed_only = true;
+                break;
+            case 'n':
+                o.inspect.style.fields = false;
+                break;
+            case 'h':
+                o.command = Options::Command::help;
+                return o;
+            case 'V':
+                o.command = Options::Command::version;
+                return o;
+            case ':':
+                return wrong(std::string("option ") + argv[optind - 1] + " needs a value");
+            default:
+                return wrong("unknown option " + std::string(argv[optind - 1]) +
+                             "; see corvex --help");
         }
     }
     const int operands = argc - optind;

@@ -34,14 +34,15 @@ void put_header(Message &m, const std::array<uint8_t, kCmduHeaderSize> &header) 
     m.bytes[7] = static_cast<uint8_t>(0x80 | (header[7] & 0x40));
 }
 
-void close(Message &m) { m.bytes.insert(m.bytes.end(), {0x00, 0x00, 0x00}); }
+void close(Message &m) {
+    m.bytes.insert(m.bytes.end(), {0x00, 0x00, 0x00});
+}
 
 }  // namespace
 
 std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet &packet) {
     const TlvRun run = whole_tlvs(fragment.tlvs);
-    const Key key{fragment.source.value_or(Mac{}), fragment.message_type(),
-                  fragment.message_id()};
+    const Key key{fragment.source.value_or(Mac{}), fragment.message_type(), fragment.message_id()};
     auto found = pending_.find(key);
     std::vector<Message> out;
 
@@ -61,12 +62,11 @@ std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet 
         const auto same_id = p.pieces.find(fragment.fragment_id());
         if (same_id != p.pieces.end()) {
             const Piece &held = same_id->second;
-            const bool same = held.header == fragment.header &&
-                              std::ranges::equal(held.tlvs, run.tlvs);
+            const bool same =
+                held.header == fragment.header && std::ranges::equal(held.tlvs, run.tlvs);
             if (same || fragment.fragment_id() != 0) {
                 p.start.repeats.push_back("fragment " + std::to_string(fragment.fragment_id()) +
-                                          " came again in packet " +
-                                          std::to_string(packet.number) +
+                                          " came again in packet " + std::to_string(packet.number) +
                                           (same ? "" : " with other bytes; the first is kept"));
                 return out;
             }

@@ -34,7 +34,7 @@ class Reassembly {
     struct Pending {
         Message start;                    // who sent it and when; no bytes yet
         std::map<uint8_t, Piece> pieces;  // by fragment id
-        int last_id = -1;  // the fragment flagged last, once it came
+        int last_id = -1;                 // the fragment flagged last, once it came
     };
     using Key = std::tuple<Mac, uint16_t, uint16_t>;  // sender, message type, identifier
 

@@ -15,7 +15,8 @@ namespace {
 template <class Key>
 std::vector<std::pair<Key, uint64_t>> by_count(const std::map<Key, uint64_t> &counts) {
     std::vector<std::pair<Key, uint64_t>> sorted(counts.begin(), counts.end());
-    std::ranges::stable_sort(sorted, [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::ranges::stable_sort(sorted,
+                             [](const auto &a, const auto &b) { return a.second > b.second; });
     return sorted;
 }
 
@@ -45,9 +46,9 @@ class SummaryReport : public Report {
     void text(const Counts &counts) {
         std::string &out = sink_.text();
         out += std::to_string(counts.packets) + " packets, " + std::to_string(counts.frames) +
-               " 1905.1 frames, " + std::to_string(messages_) + " messages: " +
-               std::to_string(messages_ - failed_) + " clean, " + std::to_string(failed_) +
-               " failed\n";
+               " 1905.1 frames, " + std::to_string(messages_) +
+               " messages: " + std::to_string(messages_ - failed_) + " clean, " +
+               std::to_string(failed_) + " failed\n";
         section(out, "messages by type", by_count(message_types_),
                 [](uint16_t type) { return message_label(type); });
         section(out, "TLVs by type", by_count(tlv_types_),

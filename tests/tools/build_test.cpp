@@ -49,14 +49,21 @@ TEST(Build, WritesTheEthernetFramesOfEachLine) {
     BuildOptions hex_lines;
     hex_lines.hex = true;
     const Built b = build(
-        "{\"source\":\"02:aa:bb:cc:dd:11\",\"destination\":\"02:cc:dd:ee:ff:01\",\"vlan\":[100,200],"
+        "{\"source\":\"02:aa:bb:cc:dd:11\",\"destination\":\"02:cc:dd:ee:ff:01\",\"vlan\":[100,200]"
+        ","
         "\"message_type\":2,\"mid\":258,\"tlvs\":[{\"tlv_type\":179,\"profile\":2}]}\n\n",
         hex_lines);
     EXPECT_EQ(b.status, kAllClean) << b.err;
     EXPECT_EQ(b.out,
-              "02ccddeeff01" "02aabbccdd11" "81000064" "810000c8" "893a" "0000000201020080"
-              "b3000102" "000000" +
-                  std::string(2 * 23, '0') + "\n")
+              "02ccddeeff01"
+              "02aabbccdd11"
+              "81000064"
+              "810000c8"
+              "893a"
+              "0000000201020080"
+              "b3000102"
+              "000000" +
+                  std::string(size_t{46}, '0') + "\n")
         << "tagged, the header with the last-fragment flag, End of message, padding to 60";
 }
 
@@ -82,12 +89,17 @@ TEST(Build, RefusalsNameTheLineAndTheField) {
 }
 
 TEST(Build, AMessageLargerThanTheFrameIsCutAndJoinedBack) {
-    const std::string line = "{\"time\":\"2024-05-01T10:00:00.250000Z\",\"message_type\":3,\"mid\":9,"
-                             "\"tlvs\":[{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:10\","
-                             "\"non_1905_neighbors\":[" + neighbours(100) + "]},"
-                             "{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:20\","
-                             "\"non_1905_neighbors\":[" + neighbours(60) + "]},"
-                             "{\"tlv_type\":131,\"radio\":[]}]}";
+    const std::string line =
+        "{\"time\":\"2024-05-01T10:00:00.250000Z\",\"message_type\":3,\"mid\":9,"
+        "\"tlvs\":[{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:10\","
+        "\"non_1905_neighbors\":[" +
+        neighbours(100) +
+        "]},"
+        "{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:20\","
+        "\"non_1905_neighbors\":[" +
+        neighbours(60) +
+        "]},"
+        "{\"tlv_type\":131,\"radio\":[]}]}";
     std::vector<BuiltFrame> frames;
     std::string error;
     ASSERT_TRUE(frames_of_line(line, 700, frames, error)) << error;
@@ -110,8 +122,8 @@ TEST(Build, AMessageLargerThanTheFrameIsCutAndJoinedBack) {
 }
 
 TEST(Build, TheToolsOwnWordsAreLeftOutButOtherKeysAreNot) {
-    const ToolRun run = inspect(pcap({frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007")}),
-                                json_options());
+    const ToolRun run =
+        inspect(pcap({frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007")}), json_options());
     std::vector<BuiltFrame> frames;
     std::string error;
     ASSERT_TRUE(frames_of_line(run.out, 0, frames, error)) << error << "\n" << run.out;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "capture.h"
 #include <string_view>
+#include "capture.h"
 #include "inspect_run.h"
 
 namespace corvex::tool::testing {
@@ -93,6 +93,7 @@ inline Bytes pcap(const std::vector<Record> &records, uint32_t link_type = 1) {
 
 inline Bytes pcap(const std::vector<Bytes> &frames, uint32_t link_type = 1) {
     std::vector<Record> records;
+    records.reserve(frames.size());
     for (const Bytes &f : frames) records.push_back({f, 0});
     return pcap(records, link_type);
 }

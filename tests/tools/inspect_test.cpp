@@ -27,12 +27,21 @@ TEST(Frames, FindTheMessageBehindEveryLinkLayer) {
     } cases[] = {
         {"Ethernet", DLT_EN10MB, kMulticast + kAgent + cmdu, {}, true},
         {"one 802.1Q tag", DLT_EN10MB, kMulticast + kAgent + "8100 2064" + cmdu, {100}, true},
-        {"two tags", DLT_EN10MB, kMulticast + kAgent + "88a8 000a 8100 0014" + cmdu, {10, 20}, true},
+        {"two tags",
+         DLT_EN10MB,
+         kMulticast + kAgent + "88a8 000a 8100 0014" + cmdu,
+         {10, 20},
+         true},
         {"cooked v1", DLT_LINUX_SLL, "0002 0001 0006" + kAgent + "0000" + cmdu, {}, false},
-        {"cooked v2", DLT_LINUX_SLL2, "893a 0000 00000003 0001 02 06" + kAgent + "0000" +
-                                           cmdu.substr(4), {}, false},
-        {"cooked v2 with a tag", DLT_LINUX_SLL2, "8100 0000 00000003 0001 00 06" + kAgent +
-                                                     "0000 0064 893a" + cmdu.substr(4), {100},
+        {"cooked v2",
+         DLT_LINUX_SLL2,
+         "893a 0000 00000003 0001 02 06" + kAgent + "0000" + cmdu.substr(4),
+         {},
+         false},
+        {"cooked v2 with a tag",
+         DLT_LINUX_SLL2,
+         "8100 0000 00000003 0001 00 06" + kAgent + "0000 0064 893a" + cmdu.substr(4),
+         {100},
          false},
     };
     for (const Case &c : cases) {
@@ -56,11 +65,11 @@ TEST(Frames, FindTheMessageBehindEveryLinkLayer) {
 
 TEST(Frames, LeaveOtherTrafficAndShortFramesAlone) {
     const char *frames[] = {
-        "0180c2000013 02aabbccdd11 0800 4500",                  // IPv4
-        "0180c2000013 02aabbccdd11 893a 0000 0002",              // header cut short
-        "0180c2000013 02aabbccdd11 8100 0064",                  // tag with nothing after
+        "0180c2000013 02aabbccdd11 0800 4500",       // IPv4
+        "0180c2000013 02aabbccdd11 893a 0000 0002",  // header cut short
+        "0180c2000013 02aabbccdd11 8100 0064",       // tag with nothing after
         "0180c2000013 02aabbccdd11 8100 0001 8100 0002 8100 0003 893a 0000 0002 0001 0080",
-        "0180c2000013",                                         // no ethertype at all
+        "0180c2000013",  // no ethertype at all
     };
     for (const char *text : frames) {
         EXPECT_FALSE(parse_cmdu_frame(DLT_EN10MB, hex(text)).has_value()) << text;
@@ -106,6 +115,10 @@ const std::string kSecond = "01 0006 020000000002";
 const std::string kThird = "01 0006 020000000003";
 
 TEST(Reassembly, JoinsFragmentsInOrderOrNot) {
+    std::string all = kFirst;
+    all += kSecond;
+    all += kThird;
+    all += kEnd;
     const Bytes f0 = frame(3, 7, 0, false, kFirst);
     const Bytes f1 = frame(3, 7, 1, false, kSecond);
     const Bytes f2 = frame(3, 7, 2, true, kThird + kEnd);
@@ -116,8 +129,7 @@ TEST(Reassembly, JoinsFragmentsInOrderOrNot) {
         const Message &m = messages[0];
         EXPECT_TRUE(m.intact());
         EXPECT_EQ(m.first_packet, 1U) << "the message is dated by the fragment that came first";
-        EXPECT_EQ(Bytes(m.tlv_bytes().begin(), m.tlv_bytes().end()),
-                  hex(kFirst + kSecond + kThird + kEnd))
+        EXPECT_EQ(Bytes(m.tlv_bytes().begin(), m.tlv_bytes().end()), hex(all))
             << "fragment order, not arrival order; the padding of the fragments left out";
         EXPECT_EQ(m.bytes[6], 0) << "the joined header reads as one unfragmented message";
         EXPECT_EQ(m.bytes[7], 0x80);
@@ -134,14 +146,15 @@ TEST(Reassembly, ARepeatedFragmentIsNotedAndTheFirstCopyKept) {
     const Message &m = messages[0];
     EXPECT_TRUE(m.completion == Completion::unfinished) << "the copy flagged last was left out";
     EXPECT_EQ(Bytes(m.tlv_bytes().begin(), m.tlv_bytes().end()), hex(kFirst + kThird + kEnd));
-    EXPECT_EQ(m.repeats, (std::vector<std::string>{
-                             "fragment 0 came again in packet 2",
-                             "fragment 1 came again in packet 4 with other bytes; the first is kept"}));
+    EXPECT_EQ(m.repeats,
+              (std::vector<std::string>{
+                  "fragment 0 came again in packet 2",
+                  "fragment 1 came again in packet 4 with other bytes; the first is kept"}));
 }
 
 TEST(Reassembly, AMissingFragmentIsShownNeverGuessed) {
-    const auto messages = reassemble(
-        {frame(3, 7, 0, false, kFirst), frame(3, 7, 2, true, kThird + kEnd)});
+    const auto messages =
+        reassemble({frame(3, 7, 0, false, kFirst), frame(3, 7, 2, true, kThird + kEnd)});
     ASSERT_EQ(messages.size(), 1U);
     const Message &m = messages[0];
     EXPECT_TRUE(m.completion == Completion::unfinished);
@@ -164,8 +177,8 @@ TEST(Reassembly, AFirstFragmentAloneEndsSafelyAtTheEndOfTheCapture) {
 }
 
 TEST(Reassembly, ANewFirstFragmentGivesUpThePartialMessageWithItsFragments) {
-    const auto messages = reassemble({frame(3, 7, 0, false, kFirst),
-                                      frame(3, 7, 0, true, kSecond + kEnd)});
+    const auto messages =
+        reassemble({frame(3, 7, 0, false, kFirst), frame(3, 7, 0, true, kSecond + kEnd)});
     ASSERT_EQ(messages.size(), 2U);
     EXPECT_TRUE(messages[0].completion == Completion::discarded);
     ASSERT_EQ(messages[0].fragments.size(), 1U);
@@ -174,10 +187,9 @@ TEST(Reassembly, ANewFirstFragmentGivesUpThePartialMessageWithItsFragments) {
 }
 
 TEST(Reassembly, SendersAndTypesKeepTheirMessagesApart) {
-    const auto messages = reassemble({frame(3, 7, 0, false, kFirst),
-                                      frame(3, 7, 0, true, kSecond + kEnd, "", kController),
-                                      frame(4, 7, 0, true, kThird + kEnd),
-                                      frame(3, 7, 1, true, kThird + kEnd)});
+    const auto messages = reassemble(
+        {frame(3, 7, 0, false, kFirst), frame(3, 7, 0, true, kSecond + kEnd, "", kController),
+         frame(4, 7, 0, true, kThird + kEnd), frame(3, 7, 1, true, kThird + kEnd)});
     ASSERT_EQ(messages.size(), 3U);
     EXPECT_TRUE(messages[0].intact());
     EXPECT_TRUE(messages[1].intact());

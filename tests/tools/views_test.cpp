@@ -23,17 +23,19 @@ TEST(Views, EveryBrokenRuleOfBothProfilesIsNamed) {
     const auto m = first_json(pcap({frame(3, 1, 0, true, "83 0001 00" + kEnd)}));
     EXPECT_EQ(m["verdict"], "failed");
     EXPECT_EQ(m["profile_1"]["broken"],
-              nlohmann::json({"profile 1: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times"}));
+              nlohmann::json(
+                  {"profile 1: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times"}));
     EXPECT_EQ(m["profile_2"]["broken"],
-              nlohmann::json({"profile 2: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times",
-                              "profile 2: 0xB3 MAP_TLV_MULTIAP_PROFILE wanted once, seen 0 times"}));
+              nlohmann::json(
+                  {"profile 2: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times",
+                   "profile 2: 0xB3 MAP_TLV_MULTIAP_PROFILE wanted once, seen 0 times"}));
     EXPECT_EQ(m["failures"].size(), 3U);
 }
 
 TEST(Views, ATlvSaysWhyItDoesNotDecodeOrWhereItDiffers) {
-    const auto m = first_json(pcap({frame(0x8015, 1, 0, true,
-                                          "9c 0000" + std::string(" 9c 0013 ") + kAp + kSta +
-                                              "00" + kTarget + kEnd)}));
+    const auto m = first_json(
+        pcap({frame(0x8015, 1, 0, true,
+                    "9c 0000" + std::string(" 9c 0013 ") + kAp + kSta + "00" + kTarget + kEnd)}));
     ASSERT_EQ(m["tlvs"].size(), 2U);
     EXPECT_EQ(m["tlvs"][0]["verdict"], "undecodable");
     EXPECT_EQ(m["tlvs"][0]["reason"], "Empty tlv");
@@ -44,16 +46,17 @@ TEST(Views, ATlvSaysWhyItDoesNotDecodeOrWhereItDiffers) {
 }
 
 TEST(Views, OnlyTheThreeDivergentLayoutsCarryANote) {
-    std::string tlvs = "91 0003 00 aabb";             // client capability report
-    tlvs += " 9a 0008 " + kSta + "00 00";              // beacon metrics response
-    tlvs += " 9c 000d " + kAp + kSta + "00";           // steering BTM report
-    tlvs += " 95 0006 " + kSta;                        // STA MAC address
+    std::string tlvs = "91 0003 00 aabb";     // client capability report
+    tlvs += " 9a 0008 " + kSta + "00 00";     // beacon metrics response
+    tlvs += " 9c 000d " + kAp + kSta + "00";  // steering BTM report
+    tlvs += " 95 0006 " + kSta;               // STA MAC address
     const auto m = first_json(pcap({frame(0x8015, 1, 0, true, tlvs + kEnd)}));
     ASSERT_EQ(m["tlvs"].size(), 4U);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(m["tlvs"][i].contains("layout_note")) << i;
     EXPECT_FALSE(m["tlvs"][3].contains("layout_note"));
     const ToolRun text = inspect(pcap({frame(0x8015, 1, 0, true, tlvs + kEnd)}));
-    EXPECT_NE(text.out.find("MAP_TLV_CLIENT_CAPABILITY_REPORT (0x91)  length 3"), std::string::npos);
+    EXPECT_NE(text.out.find("MAP_TLV_CLIENT_CAPABILITY_REPORT (0x91)  length 3"),
+              std::string::npos);
     EXPECT_NE(text.out.find("    note: this codec reads a length byte in front of the frame body"),
               std::string::npos)
         << text.out;
@@ -85,10 +88,9 @@ TEST(Views, FiltersKeepTheMessagesAskedForAndTheStatusFollowsThem) {
 }
 
 TEST(Views, TheSummaryCountsTypesAndReasons) {
-    const Bytes capture = pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd),
-                                frame(2, 2, 0, true, "b3 0001 02" + kEnd),
-                                frame(2, 3, 0, true, "b3 0000" + kEnd),
-                                hex("ffffffffffff 020000000099 0800 4500")});
+    const Bytes capture =
+        pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd), frame(2, 2, 0, true, "b3 0001 02" + kEnd),
+              frame(2, 3, 0, true, "b3 0000" + kEnd), hex("ffffffffffff 020000000099 0800 4500")});
     InspectOptions summary;
     summary.style.summary = true;
     summary.style.json = true;
@@ -104,7 +106,8 @@ TEST(Views, TheSummaryCountsTypesAndReasons) {
     EXPECT_EQ(s["tlv_types"][0]["count"], 3);
     ASSERT_FALSE(s["failures"].empty());
     EXPECT_EQ(s["failures"].back()["reason"],
-              "MAP_TLV_MULTIAP_PROFILE (0xB3) does not decode: declared length 0, the format takes exactly 1");
+              "MAP_TLV_MULTIAP_PROFILE (0xB3) does not decode: declared length 0, the format takes "
+              "exactly 1");
 }
 
 }  // namespace
