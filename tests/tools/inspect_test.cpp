@@ -2,7 +2,7 @@
 // reassembly that joins what came and says what did not.
 #include <gtest/gtest.h>
 
-#include <pcap/dlt.h>
+#include <pcap/pcap.h>
 
 #include "captures.h"
 #include "cmdu_frame.h"
@@ -75,6 +75,32 @@ TEST(Frames, LeaveOtherTrafficAndShortFramesAlone) {
         EXPECT_FALSE(parse_cmdu_frame(DLT_EN10MB, hex(text)).has_value()) << text;
     }
     EXPECT_FALSE(parse_cmdu_frame(DLT_LINUX_SLL2, hex("893a 0000")).has_value());
+}
+
+TEST(Frames, TheLiveFilterTakes1905FramesBehindUpToTwoTags) {
+    pcap_t *dead = pcap_open_dead(DLT_EN10MB, 65535);
+    bpf_program filter{};
+    ASSERT_EQ(pcap_compile(dead, &filter, kLiveFilter, 1, PCAP_NETMASK_UNKNOWN), 0)
+        << pcap_geterr(dead);
+    const std::string cmdu = "893a 00 00 0002 0001 00 80 000000";
+    const struct {
+        std::string frame;
+        bool taken;
+    } cases[] = {
+        {kMulticast + kAgent + cmdu, true},
+        {kMulticast + kAgent + "8100 0064" + cmdu, true},
+        {kMulticast + kAgent + "8100 0064 8100 00c8" + cmdu, true},
+        {kMulticast + kAgent + "0800 4500 0000", false},
+        {kMulticast + kAgent + "8100 0064 0800 4500", false},
+    };
+    for (const auto &c : cases) {
+        const Bytes frame = hex(c.frame);
+        pcap_pkthdr header{};
+        header.caplen = header.len = static_cast<uint32_t>(frame.size());
+        EXPECT_EQ(pcap_offline_filter(&filter, &header, frame.data()) != 0, c.taken) << c.frame;
+    }
+    pcap_freecode(&filter);
+    pcap_close(dead);
 }
 
 TEST(Frames, KeepOnlyWholeTlvsAndTellWhatWasCut) {
