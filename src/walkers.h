@@ -160,7 +160,11 @@ class Choices {
     }
     template <class T, size_t N, class F>
     bool cases(T &code, const Range (&ranges)[N], F &&body) {
-        return body(range_index(code, ranges));
+        // Each alternative called where it is found, so that it can be inlined there whole.
+        for (size_t i = 0; i < N; ++i) {
+            if (code >= ranges[i].low && code <= ranges[i].high) return body(i);
+        }
+        return body(N);
     }
     // The check that a value ends after its last field: only the Reader makes it.
     bool end() { return true; }
@@ -298,9 +302,10 @@ struct Refusal {
         bytes_after,     // `value` bytes follow the last field
     };
     Kind kind = Kind::none;
-    const char *field = nullptr;
-    size_t value = 0;
-    size_t limit = 0;
+    // Set with the kind; unread while it is none.
+    const char *field;
+    size_t value;
+    size_t limit;
 };
 
 // Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
@@ -477,8 +482,9 @@ class Reader : public Choices {
         refusal_ = {kind, field, value, limit};
         return false;
     }
-    bool short_of(const char *field, size_t wanted) {
-        return refuse(Refusal::Kind::short_value, field, wanted, in_.remaining());
+    [[gnu::cold, gnu::noinline]] bool short_of(const char *field, size_t wanted) {
+        refusal_ = {Refusal::Kind::short_value, field, wanted, in_.remaining()};
+        return false;
     }
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);
