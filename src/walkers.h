@@ -138,16 +138,9 @@ constexpr Condition<T> in_range(T &field, uint32_t low, uint32_t high) {
 struct Range {
     uint32_t low;
     uint32_t high;
-};
 
-// The index of the first range that holds `code`, or `n` when none does.
-template <class T, size_t N>
-size_t range_index(T code, const Range (&ranges)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        if (code >= ranges[i].low && code <= ranges[i].high) return i;
-    }
-    return N;
-}
+    constexpr bool holds(uint32_t code) const { return code >= low && code <= high; }
+};
 
 // The kinds that are the same in every walker but the generator: a part present only when
 // a condition holds, and one alternative of a union picked by a code among `ranges` (the
@@ -162,7 +155,7 @@ class Choices {
     bool cases(T &code, const Range (&ranges)[N], F &&body) {
         // Each alternative called where it is found, so that it can be inlined there whole.
         for (size_t i = 0; i < N; ++i) {
-            if (code >= ranges[i].low && code <= ranges[i].high) return body(i);
+            if (ranges[i].holds(code)) return body(i);
         }
         return body(N);
     }
