@@ -6,7 +6,7 @@
 # Builds corvex from SOURCE twice, shared and static, the way a packager would (no tests),
 # installs each into a scratch prefix under WORK with `cmake --install --prefix`, and
 # builds consumer.c against it the three usual ways: find_package, pkg-config and plain
-# -I/-L flags. Each consumer must run and print VERSION; a shared one must load the
+# -I/-L flags; then once more with corvex as a part of the consumer's project. Each consumer must run and print VERSION; a shared one must load the
 # library from the prefix, a static one must not load it at all, and the installed tools
 # must find the installed library with no LD_LIBRARY_PATH.
 cmake_minimum_required(VERSION 3.20)
@@ -110,6 +110,20 @@ foreach(shared ON OFF)
   foreach(tool IN LISTS tools)
     expect_library_source(${tool} ${shared} ${prefix})
   endforeach()
+endforeach()
+
+# A parent project that builds corvex as a part of itself gets the library alone (static,
+# as the parent did not ask for shared libraries) and none of corvex's own programs.
+set(work ${WORK}/subproject)
+file(REMOVE_RECURSE ${work})
+run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${work} -G ${GENERATOR}
+    -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCORVEX_SOURCE=${SOURCE})
+run(${CMAKE_COMMAND} --build ${work} --parallel 4)
+expect_consumer(${work}/consumer OFF ${work} ${work})
+foreach(program_directory tests tools examples fuzz bench)
+  if(EXISTS ${work}/corvex/${program_directory})
+    message(FATAL_ERROR "a parent project also gets corvex's ${program_directory}")
+  endif()
 endforeach()
 
 # A staged install, as packages are made: everything lands under DESTDIR, and the
