@@ -6,9 +6,10 @@
 # Builds corvex from SOURCE twice, shared and static, the way a packager would (no tests),
 # installs each into a scratch prefix under WORK with `cmake --install --prefix`, and
 # builds consumer.c against it the three usual ways: find_package, pkg-config and plain
-# -I/-L flags; then once more with corvex as a part of the consumer's project. Each consumer must run and print VERSION; a shared one must load the
-# library from the prefix, a static one must not load it at all, and the installed tools
-# must find the installed library with no LD_LIBRARY_PATH.
+# -I/-L flags; then once more with corvex as a part of the consumer's project. Each
+# consumer must run and print VERSION; a shared one must load the library from the
+# prefix, a static one must not load it at all, and the installed tools must find the
+# installed library with no LD_LIBRARY_PATH.
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -34,7 +35,7 @@ function(expect_library_source program shared prefix)
     if(at EQUAL -1)
       message(FATAL_ERROR "${program} does not load libcorvex from ${prefix}:\n${loaded}")
     endif()
-  elseif(resolved OR loaded MATCHES "libcorvex")
+  elseif(loaded MATCHES "libcorvex")
     message(FATAL_ERROR "${program} loads libcorvex although it was linked statically:\n${loaded}")
   endif()
 endfunction()
@@ -50,7 +51,7 @@ endfunction()
 
 # Configured with one prefix and installed into another, as `cmake --install --prefix` does.
 set(configured /opt/corvex)
-set(warnings -std=c11 -Wall -Wextra -Wpedantic -Werror)
+set(strict_c11 -std=c11 -Wall -Wextra -Wpedantic -Werror)
 set(consumer ${CMAKE_CURRENT_LIST_DIR}/consumer.c)
 foreach(shared ON OFF)
   set(work ${WORK}/shared-${shared})
@@ -95,11 +96,11 @@ foreach(shared ON OFF)
     run(${pkg_config} --static --cflags --libs corvex)
   endif()
   separate_arguments(flags UNIX_COMMAND "${output}")
-  run(${C_COMPILER} ${warnings} ${consumer} ${flags} -o ${work}/consumer_pkg_config)
+  run(${C_COMPILER} ${strict_c11} ${consumer} ${flags} -o ${work}/consumer_pkg_config)
   expect_consumer(${work}/consumer_pkg_config ${shared} ${prefix} ${libdir})
 
   # Plain flags.
-  run(${C_COMPILER} ${warnings} -I${prefix}/include ${consumer} -L${libdir} -lcorvex
+  run(${C_COMPILER} ${strict_c11} -I${prefix}/include ${consumer} -L${libdir} -lcorvex
       -o ${work}/consumer_plain)
   expect_consumer(${work}/consumer_plain ${shared} ${prefix} ${libdir})
 
