@@ -330,6 +330,13 @@ TEST(JsonCheck, VerdictsAndReasons) {
         {"9b 0000", CORVEX_TLV_UNDECODABLE, 0, "Empty tlv"},
         {"a8 0001 00", CORVEX_TLV_UNDECODABLE, 0, "Invalid time len!"},
         {"fa 0000", CORVEX_TLV_UNDECODABLE, 0, "unknown TLV type 0xfa"},
+        {"03 0010 02aabbccdd00 01 02aabbccdd01 0101 07", CORVEX_TLV_UNDECODABLE, 0,
+         "field `media_specific_data_size` is 7, the fields before it make it 10"},
+        {"83 000f 01 02aabbccdd01 01 02aabbccdd02 21", CORVEX_TLV_UNDECODABLE, 0,
+         "field `ssid` is 33 bytes long, at most 32"},
+        {"03 0008 02aabbccdd00 00 ff", CORVEX_TLV_UNDECODABLE, 0, "1 byte follows the last field"},
+        {"99 0013 02aabbccdd01 51 24 02aabbccdd02 00 00 01 00 51", CORVEX_TLV_UNDECODABLE, 0,
+         "field `ch_list`: its size says 0, below the 1 it also counts"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.wire);

@@ -62,8 +62,8 @@ class JsonReader : public Choices {
     bool packed(Bits<T>... fields) {
         return (bit_field(fields) && ...);
     }
-    bool tied(uint8_t &v, uint8_t expected) {
-        v = expected;
+    bool tied(Named<uint8_t> f, uint8_t expected) {
+        f.value = expected;
         return true;
     }
     bool size_field(uint8_t &) { return true; }  // set with the run it sizes
@@ -81,7 +81,7 @@ class JsonReader : public Choices {
         std::vector<uint8_t> t;
         if (!text_field(f.name, t)) return false;
         if (t.size() > capacity || t.size() > N) return too_long(f.name, t.size(), capacity);
-        std::memcpy(f.value, t.data(), t.size());
+        if (!t.empty()) std::memcpy(f.value, t.data(), t.size());
         length = static_cast<uint8_t>(t.size());
         return true;
     }
@@ -145,7 +145,7 @@ class JsonReader : public Choices {
     bool rest_text(N &held, Named<uint8_t *> f, const char * = nullptr) {
         std::vector<uint8_t> t;
         if (!text_field(f.name, t)) return false;
-        if (std::memchr(t.data(), 0, t.size()) != nullptr) {
+        if (!t.empty() && std::memchr(t.data(), 0, t.size()) != nullptr) {
             return fail(f.name, "holds a zero byte, which would end it");
         }
         if (t.size() + 1 > std::numeric_limits<N>::max()) {

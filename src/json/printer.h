@@ -46,7 +46,10 @@ class Printer : public Choices {
         (bit_field(fields), ...);
         return true;
     }
-    bool tied(uint8_t, uint8_t) { return true; }
+    template <class T>
+    bool tied(Named<T>, uint8_t) {
+        return true;
+    }
     bool size_field(uint8_t) { return true; }
     template <class T>
     bool at_most(Named<T> f, uint8_t) {

@@ -50,6 +50,33 @@ std::string trimmed(const char *message) {
     return text;
 }
 
+std::string refusal_text(const Refusal &r, uint16_t length) {
+    const std::string field = r.field != nullptr ? std::string("field `") + r.field + "`" : "";
+    const std::string value = std::to_string(r.value);
+    const std::string limit = std::to_string(r.limit);
+    switch (r.kind) {
+        case Refusal::Kind::short_value:
+            return "value ends at byte " + std::to_string(length) + ", " + field + " needs " +
+                   std::to_string(r.value - r.limit) + " more";
+        case Refusal::Kind::not_tied:
+            return field + " is " + value + ", the fields before it make it " + limit;
+        case Refusal::Kind::too_long:
+            return field + " is " + value + " bytes long, at most " + limit;
+        case Refusal::Kind::below_overhead:
+            return field + ": its size says " + value + ", below the " + limit + " it also counts";
+        case Refusal::Kind::partial_entry:
+            return value + " bytes left for " + field + ", not a whole number of " + limit +
+                   "-byte entries";
+        case Refusal::Kind::too_many:
+            return field + " would have " + value + " entries, at most " + limit;
+        case Refusal::Kind::bytes_after:
+            return value + (r.value == 1 ? " byte follows" : " bytes follow") + " the last field";
+        case Refusal::Kind::none:
+            break;
+    }
+    return "a field holds a value the format refuses";
+}
+
 void show_raw(Output &out, const uint8_t *tlv, const std::string &why) {
     out.key("raw");
     out.hex(tlv + 3, declared_length(tlv));
@@ -96,11 +123,7 @@ std::string explain_tlv(const uint8_t *tlv) {
     mem::release(record);
     if (read) return {};
     if (const char *message = reader.failure_message()) return trimmed(message);
-    if (const char *field = reader.short_field()) {
-        return "value ends at byte " + std::to_string(length) + ", field `" + field + "` needs " +
-               std::to_string(reader.wanted() - reader.left()) + " more";
-    }
-    return "a field holds a value the format refuses, or bytes follow its last field";
+    return refusal_text(reader.refusal(), length);
 }
 
 void show_tlv(Output &out, const uint8_t *tlv) {
