@@ -6,7 +6,7 @@ from __future__ import annotations
 import ctypes
 import os
 from pathlib import Path
-from typing import Optional, Tuple
+from typing import List, Optional, Tuple
 
 SONAME = "libcorvex-json.so.1"
 _HERE = Path(__file__).resolve().parent
@@ -16,7 +16,7 @@ _size_p = ctypes.POINTER(ctypes.c_size_t)
 _u8_p = ctypes.POINTER(ctypes.c_uint8)
 
 
-def _candidates() -> list:
+def _candidates() -> List[str]:
     """Where the library is looked for, in order: the file CORVEX_LIBRARY names, the one
     beside the package, then the system's library path by its soname."""
     explicit = os.environ.get("CORVEX_LIBRARY")
@@ -118,12 +118,12 @@ def tlv_from_json(json: bytes) -> Tuple[Optional[bytes], str]:
     )
     try:
         why = _text(error.value)
-        return (ctypes.string_at(tlv.value, size.value) if made else None), why
+        return (ctypes.string_at(tlv.value or 0, size.value) if made else None), why
     finally:
         _lib.corvex_json_free(tlv)
 
 
-def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[list], str]:
+def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[List[bytes]], str]:
     """The frames of a message's JSON, or None and why not."""
     frames = ctypes.c_void_p()
     sizes = ctypes.c_void_p()
@@ -139,7 +139,7 @@ def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[list], st
             return None, why
         lengths = ctypes.cast(sizes, _size_p)[: count.value]
         out = []
-        at = frames.value
+        at = frames.value or 0
         for length in lengths:
             out.append(ctypes.string_at(at, length))
             at += length

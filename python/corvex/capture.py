@@ -12,7 +12,7 @@ import struct
 from dataclasses import dataclass, field
 from typing import BinaryIO, Dict, Iterator, List, Optional, Tuple, Union
 
-from .codec import decode_cmdu
+from .codec import Json, decode_cmdu
 from .errors import CaptureError
 
 ETHERTYPE_1905 = 0x893A
@@ -38,7 +38,7 @@ class Message:
     data: bytes
 
     @property
-    def cmdu(self) -> dict:
+    def cmdu(self) -> Json:
         """The message as decode_cmdu shows it."""
         return decode_cmdu(self.data)
 
@@ -224,7 +224,7 @@ class _Reassembly:
         return Message(time, source, destination, header + body)
 
 
-def read_capture(capture: Union[str, os.PathLike, BinaryIO]) -> Iterator[Message]:
+def read_capture(capture: Union[str, "os.PathLike[str]", BinaryIO]) -> Iterator[Message]:
     """The 1905.1 messages of a pcap or pcapng capture, a path or a binary file, each as
     soon as its last missing fragment has come. Raises CaptureError for a file that is not a
     capture or ends in the middle of a record, after the messages before it."""

@@ -10,13 +10,14 @@ from __future__ import annotations
 import ctypes
 import json
 from dataclasses import dataclass
-from typing import Any, List, Mapping, Optional, Tuple, Union
+from typing import Any, Dict, List, Mapping, Optional, Tuple, Union
 
 from . import _library
 from .errors import DecodeError, EncodeError
 
 Bytes = Union[bytes, bytearray, memoryview]
-Message = Union[Mapping[str, Any], Bytes]
+Json = Dict[str, Any]
+MessageOrBytes = Union[Mapping[str, Any], Bytes]
 
 # Large enough that a whole message always fits one frame.
 _ONE_FRAME = ctypes.c_size_t(-1).value
@@ -40,14 +41,14 @@ def _as_json(value: Any) -> bytes:
         raise EncodeError(str(e)) from None
 
 
-def decode_tlv(tlv: Bytes) -> dict:
+def decode_tlv(tlv: Bytes) -> Json:
     """The dict of one wire TLV (type, 16-bit length, value); bytes after its declared
     length are ignored. Raises DecodeError with the codec's reason when the bytes hold no
     whole TLV or the TLV does not decode."""
     text, why = _library.tlv_to_json(_as_bytes(tlv, "a TLV"))
     if text is None:
         raise DecodeError(why)
-    shown = json.loads(text)
+    shown: Json = json.loads(text)
     if "raw" in shown and "error" in shown:
         raise DecodeError(shown["error"])
     return shown
@@ -63,14 +64,15 @@ def encode_tlv(tlv: Mapping[str, Any]) -> bytes:
     return wire
 
 
-def decode_cmdu(cmdu: Bytes) -> dict:
+def decode_cmdu(cmdu: Bytes) -> Json:
     """The dict of a whole message: its 8-byte 1905.1 header, then its TLVs up to End of
     message. A TLV that does not decode is kept in the form {"tlv_type", "raw", "error"};
     a last TLV cut short by the end of the bytes is left out and described under "cut"."""
     text, why = _library.cmdu_to_json(_as_bytes(cmdu, "a message"))
     if text is None:
         raise DecodeError(why)
-    return json.loads(text)
+    shown: Json = json.loads(text)
+    return shown
 
 
 def encode_cmdu(cmdu: Mapping[str, Any], max_frame_size: int = 1500) -> List[bytes]:
@@ -87,7 +89,7 @@ def encode_cmdu(cmdu: Mapping[str, Any], max_frame_size: int = 1500) -> List[byt
     return frames
 
 
-def _wire(message: Message) -> bytes:
+def _wire(message: MessageOrBytes) -> bytes:
     if isinstance(message, (bytes, bytearray, memoryview)):
         return bytes(message)
     return encode_cmdu(message, _ONE_FRAME)[0]
@@ -124,7 +126,7 @@ class Detection:
         return self.profile is not None
 
 
-def validate(message: Message, profile: int) -> Verdict:
+def validate(message: MessageOrBytes, profile: int) -> Verdict:
     """Whether a message, as a dict or as its wire bytes, keeps the rules of its type under
     Multi-AP profile 1 or 2. Raises EncodeError for a dict that does not encode."""
     if isinstance(profile, bool) or not isinstance(profile, int) or profile not in (1, 2):
@@ -133,7 +135,7 @@ def validate(message: Message, profile: int) -> Verdict:
     return Verdict(kept, _lines(report))
 
 
-def detect_profile(message: Message) -> Detection:
+def detect_profile(message: MessageOrBytes) -> Detection:
     """The profile whose rules a message, as a dict or as its wire bytes, keeps."""
     profile, mode, report = _library.detect_profile(_wire(message))
-    return Detection(profile, _FORMS.get(mode), _lines(report))
+    return Detection(profile, None if mode is None else _FORMS.get(mode), _lines(report))

@@ -6,7 +6,7 @@ from __future__ import annotations
 
 import functools
 import json
-from typing import Dict
+from typing import Dict, Optional
 
 from . import _library
 
@@ -25,9 +25,12 @@ def _name(value: str, what: str) -> str:
     return value
 
 
-def _shown_name(text: bytes, key: str):
+def _shown_name(text: Optional[bytes], key: str) -> Optional[str]:
     # Only the few codes that have a name are parsed.
-    return json.loads(text).get(key) if key.encode() in text else None
+    if text is None or key.encode() not in text:
+        return None
+    name = json.loads(text).get(key)
+    return name if isinstance(name, str) else None
 
 
 @functools.lru_cache(maxsize=None)
@@ -41,7 +44,7 @@ def _tlv_names() -> Dict[int, str]:
     return names
 
 
-def _message_name(code: int):
+def _message_name(code: int) -> Optional[str]:
     text, _ = _library.cmdu_to_json(bytes((0, 0, code >> 8, code & 0xFF, 0, 0, 0, 0x80)))
     return _shown_name(text, "message_name")
 
