@@ -11,7 +11,7 @@ from typing import List, Optional, Tuple
 SONAME = "libcorvex-json.so.1"
 _HERE = Path(__file__).resolve().parent
 
-_char_pp = ctypes.POINTER(ctypes.c_void_p)
+_address_p = ctypes.POINTER(ctypes.c_void_p)
 _size_p = ctypes.POINTER(ctypes.c_size_t)
 _u8_p = ctypes.POINTER(ctypes.c_uint8)
 
@@ -47,29 +47,31 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
     # them and lose the address that must be released.
     signatures = {
         "corvex_json_free": (None, [ctypes.c_void_p]),
-        "corvex_tlv_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _char_pp]),
-        "corvex_tlv_explain": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t]),
+        "corvex_tlv_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
         "corvex_tlv_from_json": (
             ctypes.c_bool,
-            [ctypes.c_char_p, ctypes.c_size_t, _char_pp, _size_p, _char_pp],
+            [ctypes.c_char_p, ctypes.c_size_t, _address_p, _size_p, _address_p],
         ),
-        "corvex_cmdu_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _char_pp]),
+        "corvex_cmdu_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
         "corvex_cmdu_validate": (
             ctypes.c_bool,
-            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_uint8, _char_pp],
+            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_uint8, _address_p],
         ),
         "corvex_cmdu_detect_profile": (
             ctypes.c_bool,
-            [ctypes.c_char_p, ctypes.c_size_t, _u8_p, _u8_p, _char_pp],
+            [ctypes.c_char_p, ctypes.c_size_t, _u8_p, _u8_p, _address_p],
         ),
         "corvex_cmdu_from_json": (
             ctypes.c_bool,
-            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t, _char_pp, _char_pp, _size_p,
-             _char_pp],
+            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t, _address_p, _address_p, _size_p,
+             _address_p],
         ),
     }
     for name, (result, arguments) in signatures.items():
-        function = getattr(lib, name)
+        try:
+            function = getattr(lib, name)
+        except AttributeError:
+            raise ImportError(f"{lib._name} is not libcorvex-json: it lacks {name}") from None
         function.restype = result
         function.argtypes = arguments
     return lib

@@ -137,10 +137,10 @@ def test_damaged_tlvs_and_messages_decode_or_are_refused():
                 shown = corvex.decode_tlv(damaged)
                 # Some values decode that the encoder refuses to send (a role without a
                 # meaning); what it does send must come back as it was shown.
-                wire = corvex.encode_tlv(shown)
+                sent = corvex.encode_tlv(shown)
             except (corvex.DecodeError, corvex.EncodeError):
                 continue
-            assert corvex.decode_tlv(wire) == shown
+            assert corvex.decode_tlv(sent) == shown
     for wire in messages:
         for damaged in _mutations(wire, rng):
             try:
@@ -148,9 +148,9 @@ def test_damaged_tlvs_and_messages_decode_or_are_refused():
             except corvex.DecodeError:
                 assert len(damaged) < 8
                 continue
-            assert isinstance(corvex.validate(damaged, 2), corvex.Verdict)
-            assert isinstance(corvex.detect_profile(damaged), corvex.Detection)
             assert shown["mid"] == int.from_bytes(damaged[4:6], "big")
+            kept = [p for p in (1, 2) if corvex.validate(damaged, p)]
+            assert corvex.detect_profile(damaged).profile == (kept[0] if kept else None)
 
 
 HOSTILE_VALUES = [None, True, -1, 2**64, 1.5, "", "zz", "00:11", [], [{}], {}, {"hex": "0"}]
@@ -166,16 +166,16 @@ def _seed(path):
     return pytest.param(path, marks=marks, id=path.name)
 
 
-def test_the_seeds_hold_every_supported_type():
-    shown = {corvex.decode_tlv(p.read_bytes())["tlv_type"] for p in SEEDS}
-    assert shown == {t for t in range(256) if _supported(t)}
-
-
 def _supported(code):
     try:
         return bool(corvex.tlv_name(code))
     except ValueError:
         return False
+
+
+def test_the_seeds_hold_every_supported_type():
+    shown = {corvex.decode_tlv(p.read_bytes())["tlv_type"] for p in SEEDS}
+    assert shown == {t for t in range(256) if _supported(t)}
 
 
 def _with_each_leaf_replaced(value, replacement):

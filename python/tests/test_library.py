@@ -37,9 +37,12 @@ def test_the_library_beside_the_package_is_found(installed):
     assert found.stdout.strip() == str(installed / "corvex" / "libcorvex-json.so.1")
 
 
-def test_corvex_library_names_the_one_file_to_load(installed):
-    missing = installed / "nowhere" / "libcorvex-json.so.1"
-    found = _import_corvex(installed, CORVEX_LIBRARY=str(missing))
+@pytest.mark.parametrize("chosen, complaint", [
+    ("/nowhere/libcorvex-json.so.1", "corvex needs libcorvex-json: set CORVEX_LIBRARY"),
+    ("libc.so.6", "libc.so.6 is not libcorvex-json: it lacks corvex_json_free"),
+])
+def test_corvex_library_names_the_one_file_to_load(installed, chosen, complaint):
+    # Not the copy beside the package: a choice that fails is said to fail.
+    found = _import_corvex(installed, CORVEX_LIBRARY=chosen)
     assert found.returncode != 0
-    assert "ImportError: corvex needs libcorvex-json" in found.stderr
-    assert str(missing) in found.stderr
+    assert f"ImportError: {complaint}" in found.stderr and chosen in found.stderr
