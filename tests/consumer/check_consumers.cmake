@@ -6,7 +6,7 @@
 # Builds corvex from SOURCE twice, shared and static, the way a packager would (no tests),
 # installs each into a scratch prefix under WORK with `cmake --install --prefix`, and
 # builds consumer.c against it the three usual ways: find_package, pkg-config and plain
-# -I/-L flags; then once more with corvex as a part of the consumer's project. Each
+# -I/-L flags (and json_consumer.c against the JSON library by the first two); then once more with corvex as a part of the consumer's project. Each
 # consumer must run and print VERSION; a shared one must load the library from the
 # prefix, a static one must not load it at all, and the installed tools must find the
 # installed library with no LD_LIBRARY_PATH.
@@ -37,6 +37,14 @@ function(expect_library_source program shared prefix)
     endif()
   elseif(loaded MATCHES "libcorvex")
     message(FATAL_ERROR "${program} loads libcorvex although it was linked statically:\n${loaded}")
+  endif()
+endfunction()
+
+# The JSON library is a shared object in every build.
+function(expect_json_consumer program libdir)
+  run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${program})
+  if(NOT output MATCHES "^{\"tlv_type\":1,")
+    message(FATAL_ERROR "${program} printed '${output}', not the TLV as JSON")
   endif()
 endfunction()
 
@@ -79,6 +87,7 @@ foreach(shared ON OFF)
       -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_PREFIX_PATH=${prefix} -DVERSION=${VERSION})
   run(${CMAKE_COMMAND} --build ${work}/find_package)
   expect_consumer(${work}/find_package/consumer ${shared} ${prefix} ${libdir})
+  expect_json_consumer(${work}/find_package/json_consumer ${libdir})
 
   # pkg-config, seeing this prefix's files alone; the prefix is the one installed into.
   set(pkg_config ${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${pc_directory} pkg-config)
@@ -98,6 +107,12 @@ foreach(shared ON OFF)
   separate_arguments(flags UNIX_COMMAND "${output}")
   run(${C_COMPILER} ${strict_c11} ${consumer} ${flags} -o ${work}/consumer_pkg_config)
   expect_consumer(${work}/consumer_pkg_config ${shared} ${prefix} ${libdir})
+
+  run(${pkg_config} --cflags --libs corvex-json)
+  separate_arguments(flags UNIX_COMMAND "${output}")
+  run(${C_COMPILER} ${strict_c11} ${CMAKE_CURRENT_LIST_DIR}/json_consumer.c ${flags}
+      -o ${work}/json_consumer_pkg_config)
+  expect_json_consumer(${work}/json_consumer_pkg_config ${libdir})
 
   # Plain flags.
   run(${C_COMPILER} ${strict_c11} -I${prefix}/include ${consumer} -L${libdir} -lcorvex
