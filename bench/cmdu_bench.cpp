@@ -46,7 +46,8 @@ void detect_profile(benchmark::State &state) {
     listed.message_type = CMDU_TYPE_TOPOLOGY_RESPONSE;
     listed.nbr_tlv_streams = static_cast<uint8_t>(tlvs.size());
     listed.tlv_stream_list = tlvs.data();
-    std::freopen("/dev/null", "w", stderr);  // profile 2 misses its 0xB3 on every call
+    // Profile 2 misses its 0xB3 on every call; its message goes to /dev/null.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) state.SkipWithError("no /dev/null");
     uint8_t profile = 0;
     uint8_t mode = 0;
     for (auto _ : state) {

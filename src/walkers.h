@@ -138,16 +138,9 @@ constexpr Condition<T> in_range(T &field, uint32_t low, uint32_t high) {
 struct Range {
     uint32_t low;
     uint32_t high;
-};
 
-// The index of the first range that holds `code`, or `n` when none does.
-template <class T, size_t N>
-size_t range_index(T code, const Range (&ranges)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        if (code >= ranges[i].low && code <= ranges[i].high) return i;
-    }
-    return N;
-}
+    constexpr bool holds(uint32_t code) const { return code >= low && code <= high; }
+};
 
 // The kinds that are the same in every walker but the generator: a part present only when
 // a condition holds, and one alternative of a union picked by a code among `ranges` (the
@@ -160,7 +153,11 @@ class Choices {
     }
     template <class T, size_t N, class F>
     bool cases(T &code, const Range (&ranges)[N], F &&body) {
-        return body(range_index(code, ranges));
+        // Each alternative called where it is found, so that it can be inlined there whole.
+        for (size_t i = 0; i < N; ++i) {
+            if (ranges[i].holds(code)) return body(i);
+        }
+        return body(N);
     }
     // The check that a value ends after its last field: only the Reader makes it.
     bool end() { return true; }
@@ -298,9 +295,10 @@ struct Refusal {
         bytes_after,     // `value` bytes follow the last field
     };
     Kind kind = Kind::none;
-    const char *field = nullptr;
-    size_t value = 0;
-    size_t limit = 0;
+    // Set with the kind; unread while it is none.
+    const char *field;
+    size_t value;
+    size_t limit;
 };
 
 // Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
@@ -477,8 +475,9 @@ class Reader : public Choices {
         refusal_ = {kind, field, value, limit};
         return false;
     }
-    bool short_of(const char *field, size_t wanted) {
-        return refuse(Refusal::Kind::short_value, field, wanted, in_.remaining());
+    [[gnu::cold, gnu::noinline]] bool short_of(const char *field, size_t wanted) {
+        refusal_ = {Refusal::Kind::short_value, field, wanted, in_.remaining()};
+        return false;
     }
     void *allocate(size_t count, size_t size, const char *oom) {
         void *block = mem::alloc_zeroed(count, size);

@@ -276,6 +276,8 @@ const Refusal kRefusals[] = {
      R"({"tlv_type":145,"result_code":0,"frame_body":"0501"})",
      "frame_body: its first byte, 5, must be its length, 2"},
     {"an empty time", R"({"tlv_type":168,"time":""})", "time: must not be empty"},
+    {"a value that its receivers refuse", R"({"tlv_type":194,"frame_body":""})",
+     "TLV: encodes to a TLV that does not decode: Empty tlv"},
 };
 
 TEST(JsonRefusals, EachNamesTheFieldAndWhatIsWrong) {
@@ -285,6 +287,37 @@ TEST(JsonRefusals, EachNamesTheFieldAndWhatIsWrong) {
         EXPECT_TRUE(result.wire.empty());
         EXPECT_EQ(result.error, r.error);
     }
+}
+
+// A BTM report's target is shown wherever a receiver found one, and where a sender puts it.
+TEST(JsonTrailing, ABtmTargetIsShownWhenReceivedOrSent) {
+    struct Case {
+        const char *wire;
+        const char *target;  // null when the JSON has none
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"9c 0013 02aabbccdd01 3c2eff000001 00 02aabbccdd02", "02:aa:bb:cc:dd:02",
+         "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 00", nullptr, "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 06", "00:00:00:00:00:00",
+         "9c 0013 02aabbccdd01 3c2eff000001 06 000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wire);
+        const auto json = nlohmann::json::parse(to_json(hex(c.wire)));
+        if (c.target == nullptr) {
+            EXPECT_FALSE(json.contains("target_bssid"));
+        } else {
+            EXPECT_EQ(json["target_bssid"], c.target);
+        }
+        EXPECT_EQ(from_json(json.dump()).wire, hex(c.sent));
+    }
+    EXPECT_EQ(
+        from_json(
+            R"({"tlv_type":156,"bssid":"02:aa:bb:cc:dd:01","sta_mac_addr":"3c:2e:ff:00:00:01","status_code":6})")
+            .error,
+        "target_bssid: missing");
 }
 
 TEST(JsonRaw, AValueGivenAsBytesTravelsAsItStands) {

@@ -124,9 +124,10 @@ class JsonReader : public Choices {
     bool blob_sized_by(N &length, size_t overhead, Named<uint8_t *> data, const char * = nullptr) {
         return run(length, data, overhead);
     }
+    // Required when it would be sent; taken, though not sent, when given otherwise.
     template <class T, size_t N>
     bool trailing(Condition<T> condition, Named<uint8_t[N]> f) {
-        return !condition.holds() || bytes(f);
+        return !(condition.holds() || object_.contains(f.name)) || bytes(f);
     }
 
     // The run's first byte is its own length; an empty run is kept as one byte holding 0.

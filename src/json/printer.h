@@ -3,8 +3,10 @@
 // follow from what is.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "json/output.h"
 #include "walkers.h"
@@ -89,9 +91,13 @@ class Printer : public Choices {
     bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
         return run(data, data.value == nullptr || length < overhead ? 0 : length - overhead);
     }
+    // Shown when it would be sent, and also when a receiver found one where a sender would
+    // not have put it.
     template <class T, class U, size_t N>
     bool trailing(Condition<T> condition, Named<U[N]> f) {
-        return !condition.holds() || bytes(f);
+        const bool held =
+            std::any_of(std::begin(f.value), std::end(f.value), [](uint8_t b) { return b != 0; });
+        return !(condition.holds() || held) || bytes(f);
     }
     template <class P>
     bool self_sized(Named<P> f, const char * = nullptr) {

@@ -236,10 +236,15 @@ bool tlv_from_json(const Json &object, const std::string &path, std::vector<uint
             error = (path.empty() ? std::string("TLV") : path) +
                     ": does not encode: its value would exceed 65532 bytes";
             made = false;
+        } else if (const std::string refused = explain_tlv(bytes); !refused.empty()) {
+            // A TLV that receivers refuse is built from "raw" bytes, on purpose.
+            error = (path.empty() ? std::string("TLV") : path) +
+                    ": encodes to a TLV that does not decode: " + refused;
+            made = false;
         } else {
             wire.insert(wire.end(), bytes, bytes + size);
-            std::free(bytes);
         }
+        std::free(bytes);
     }
     format->release(record);
     mem::release(record);

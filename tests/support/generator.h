@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -102,7 +103,11 @@ class Generator {
             code = static_cast<T>(ranges[which].low +
                                   below(ranges[which].high - ranges[which].low + 1));
         } else {
-            while (range_index(code, ranges) != N) code = static_cast<T>(rng_());
+            const auto held = [&] {
+                return std::any_of(std::begin(ranges), std::end(ranges),
+                                   [&](const Range &r) { return r.holds(code); });
+            };
+            while (held()) code = static_cast<T>(rng_());
         }
         return body(which);
     }
