@@ -114,8 +114,10 @@ bool at_most_one_left_out(const Records &got, const Records &want) {
     return true;
 }
 
+// What validation answers, by profile - 1, for the agent's form of the WSC CMDU and for
+// the controller's; every other CMDU has one form, whichever the caller names.
 struct Verdicts {
-    bool agent[2];  // by profile - 1; the only form of a CMDU other than WSC
+    bool agent[2];
     bool controller[2];
 };
 
