@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "tlv_lookup.h"
 #include "map2.h"
 #include "map_common.h"
 #include "memory.h"
 #include "report.h"
 #include "tlv_format.h"
+#include "tlv_lookup.h"
 #include "tlv_types.h"
 
 namespace corvex {

@@ -155,8 +155,9 @@ def test_damaged_tlvs_and_messages_decode_or_are_refused():
 
 HOSTILE_VALUES = [None, True, -1, 2**64, 1.5, "", "zz", "00:11", [], [{}], {}, {"hex": "0"}]
 
-# The fuzz seeds hold valid TLVs of every supported type.
-SEEDS = sorted((ROOT / "fuzz" / "corpus" / "tlv").glob("*"))
+# The hand-written fuzz seeds, named by type ("85-0"), hold valid TLVs of every supported
+# type; the rest of the corpus is what fuzzing found.
+SEEDS = sorted(p for p in (ROOT / "fuzz" / "corpus" / "tlv").glob("??-?"))
 
 
 def _seed(path):

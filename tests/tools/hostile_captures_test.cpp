@@ -88,7 +88,7 @@ std::vector<Case> cases() {
     const std::string cooked_cmdu = "893a 00 00 0002 0001 00 80" + kQuery;
     return {
         {"the reproducer: a first fragment whose last never comes",
-         regression("unfinished-first-fragment.pcap"),
+         regression("topology-query-fragment-without-tlvs.pcap"),
          kSomeFailed,
          {"FAILED", "CMDU_TYPE_TOPOLOGY_QUERY (0x0002)  mid 7  fragments 0 (packet 1)",
           "note: the fragment flagged last never came",
