@@ -87,6 +87,31 @@ TEST(Views, FiltersKeepTheMessagesAskedForAndTheStatusFollowsThem) {
     EXPECT_EQ(no_fields.out.find("profile: 2"), std::string::npos);
 }
 
+// The verdicts of TLVs already seen are remembered, up to a bound past which they are let go;
+// what is shown must not change either way.
+TEST(Views, RememberedVerdictsChangeNothingPastTheirBound) {
+    std::vector<Bytes> frames;
+    char tlv[32];
+    for (unsigned i = 0; i < 20000; ++i) {
+        std::snprintf(tlv, sizeof tlv, "01 0006 02aa%08x", i % 17000);
+        frames.push_back(frame(1, static_cast<uint16_t>(i), 0, true, tlv + kEnd));
+    }
+    const ToolRun run = inspect(pcap(frames), json_options());
+    EXPECT_EQ(run.status, kAllClean);
+    size_t lines = 0;
+    for (size_t at = 0; at < run.out.size(); at = run.out.find('\n', at) + 1, ++lines) {
+        if (lines % 1000 != 999) continue;  // a sample is enough to see that none drifts
+        const auto m = nlohmann::json::parse(run.out.substr(at, run.out.find('\n', at) - at));
+        char mac[20];
+        const unsigned i = (lines % 17000);
+        std::snprintf(mac, sizeof mac, "02:aa:%02x:%02x:%02x:%02x", i >> 24, i >> 16 & 0xFF,
+                      i >> 8 & 0xFF, i & 0xFF);
+        EXPECT_EQ(m["tlvs"][0]["al_mac_address"], mac) << "message " << lines;
+        EXPECT_EQ(m["verdict"], "clean");
+    }
+    EXPECT_EQ(lines, 20000U);
+}
+
 TEST(Views, TheSummaryCountsTypesAndReasons) {
     const Bytes capture =
         pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd), frame(2, 2, 0, true, "b3 0001 02" + kEnd),
