@@ -1,36 +1,33 @@
 #include "json_text.h"
 
-#include <cstdio>
+#include <cstdint>
+
+#include "json/output.h"
 
 namespace corvex::tool {
 
+// The JSON library's own escaping. A text that is not UTF-8 (a file's name, say) has each
+// stray byte replaced by U+FFFD, so that the line stays valid JSON.
 void append_json_string(std::string &out, std::string_view value) {
-    out += '"';
-    for (const char c : value) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
+    const auto *bytes = reinterpret_cast<const uint8_t *>(value.data());
+    const uint8_t *const end = bytes + value.size();
+    if (json::valid_utf8(bytes, value.size())) {
+        json::append_json_string(out, bytes, value.size());
+        return;
+    }
+    std::string repaired;
+    for (const uint8_t *p = bytes; p < end;) {
+        const size_t n = json::utf8_sequence(p, end);
+        if (n == 0) {
+            repaired += "\xEF\xBF\xBD";
+            ++p;
+        } else {
+            repaired.append(reinterpret_cast<const char *>(p), n);
+            p += n;
         }
     }
-    out += '"';
+    json::append_json_string(out, reinterpret_cast<const uint8_t *>(repaired.data()),
+                             repaired.size());
 }
 
 }  // namespace corvex::tool
