@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSD-2-Clause */
 /* Decodes a file holding one TLV stream and reports, for each TLV, its type, its length,
  * whether it decodes and whether the record encodes back to the very same bytes.
  *

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "tlv_lookup.h"
 #include "map2.h"
 #include "map_common.h"
 #include "memory.h"
@@ -34,9 +35,17 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     return t;
 }();
 
+}  // namespace
+
 const TlvFormat *format_for(uint8_t type) {
     return kTlvTypes[type].format;
 }
+
+const char *tlv_type_name(uint8_t type) {
+    return kTlvTypes[type].name;
+}
+
+namespace {
 
 bool length_accepted(const Policy &p, uint16_t length) {
     switch (p.rule) {

@@ -52,17 +52,16 @@ constexpr TlvFormat format_of() {
     // The core sets the common header of every record through these offsets.
     static_assert(offsetof(R, tlv_type) == offsetof(tlv_eom, tlv_type));
     static_assert(offsetof(R, tlv_len) == offsetof(tlv_eom, tlv_len));
-    return {
-        sizeof(R),
-        D::policy,
-        [](Reader &w, void *r) { return D::walk(w, *static_cast<R *>(r)); },
-        [](Sizer &w, const void *r) { return D::walk(w, *static_cast<const R *>(r)); },
-        [](Writer &w, const void *r) { return D::walk(w, *static_cast<const R *>(r)); },
-        [](void *r) {
-            Releaser w;
-            D::walk(w, *static_cast<R *>(r));
-        },
-    };
+    return {sizeof(R), D::policy,
+            [](Reader & w, void *r)
+                __attribute__((flatten)){return D::walk(w, *static_cast<R *>(r));
+}
+, [](Sizer &w, const void *r) { return D::walk(w, *static_cast<const R *>(r)); },
+    [](Writer &w, const void *r) { return D::walk(w, *static_cast<const R *>(r)); }, [](void *r) {
+        Releaser w;
+        D::walk(w, *static_cast<R *>(r));
+    },
+};  // namespace corvex
 }
 
 // The format object of every description in a family's list of types (see tlv_types.h):

@@ -138,16 +138,9 @@ constexpr Condition<T> in_range(T &field, uint32_t low, uint32_t high) {
 struct Range {
     uint32_t low;
     uint32_t high;
-};
 
-// The index of the first range that holds `code`, or `n` when none does.
-template <class T, size_t N>
-size_t range_index(T code, const Range (&ranges)[N]) {
-    for (size_t i = 0; i < N; ++i) {
-        if (code >= ranges[i].low && code <= ranges[i].high) return i;
-    }
-    return N;
-}
+    constexpr bool holds(uint32_t code) const { return code >= low && code <= high; }
+};
 
 // The kinds that are the same in every walker but the generator: a part present only when
 // a condition holds, and one alternative of a union picked by a code among `ranges` (the
@@ -160,7 +153,11 @@ class Choices {
     }
     template <class T, size_t N, class F>
     bool cases(T &code, const Range (&ranges)[N], F &&body) {
-        return body(range_index(code, ranges));
+        // Each alternative called where it is found, so that it can be inlined there whole.
+        for (size_t i = 0; i < N; ++i) {
+            if (ranges[i].holds(code)) return body(i);
+        }
+        return body(N);
     }
     // The check that a value ends after its last field: only the Reader makes it.
     bool end() { return true; }
@@ -209,7 +206,10 @@ class Sizer : public Choices {
     bool packed(Bits<T>...) {
         return add(1);
     }
-    bool tied(uint8_t, uint8_t) { return add(1); }
+    template <class T>
+    bool tied(Named<T>, uint8_t) {
+        return add(1);
+    }
     bool size_field(uint8_t) { return add(1); }
     template <class T>
     bool at_most(Named<T>, uint8_t) {
@@ -282,6 +282,25 @@ size_t element_width(F &each) {
     return sizer.size();
 }
 
+// Why a Reader stopped at a field, for a caller that explains why a value does not decode.
+struct Refusal {
+    enum class Kind : uint8_t {
+        none,
+        short_value,     // `field` wants `value` bytes, `limit` are left
+        not_tied,        // `field` holds `value`, the fields before it say `limit`
+        too_long,        // `field` is `value` bytes long, at most `limit`
+        below_overhead,  // `field`'s size says `value`, less than the `limit` bytes it also counts
+        partial_entry,   // `value` bytes are left for entries of `limit` bytes of `field`
+        too_many,        // `field` would have `value` entries, at most `limit`
+        bytes_after,     // `value` bytes follow the last field
+    };
+    Kind kind = Kind::none;
+    // Set with the kind; unread while it is none.
+    const char *field;
+    size_t value;
+    size_t limit;
+};
+
 // Builds a record from a value. Arrays are allocated zero-filled as soon as their count is
 // known; a failed allocation leaves its pointer null and records which message to report.
 // When a field runs past the value, the Reader keeps its name and how many bytes it
@@ -295,11 +314,8 @@ class Reader : public Choices {
     // value the format refuses aloud), or null for a silent rejection.
     const char *failure_message() const { return message_; }
 
-    // The field at which the walk stopped, or null when it stopped elsewhere (a tied value,
-    // the end check); the bytes that field wanted and those that were left.
-    const char *short_field() const { return short_field_; }
-    size_t wanted() const { return wanted_; }
-    size_t left() const { return left_; }
+    // Where and why the walk stopped, when a field or the end check stopped it.
+    const Refusal &refusal() const { return refusal_; }
 
     template <class T>
     bool u8(Named<T> f) {
@@ -328,7 +344,10 @@ class Reader : public Choices {
         return true;
     }
     // A byte whose value follows from earlier fields; any other value rejects the TLV.
-    bool tied(uint8_t &v, uint8_t expected) { return in_.get(v) && v == expected; }
+    bool tied(Named<uint8_t> f, uint8_t expected) {
+        if (!in_.get(f.value)) return short_of(f.name, 1);
+        return f.value == expected || refuse(Refusal::Kind::not_tied, f.name, f.value, expected);
+    }
     // A byte that a later field's size decides.
     bool size_field(uint8_t &v) { return in_.get(v); }
     // Any value is accepted on the way in; only the encoder holds to the limit.
@@ -338,8 +357,10 @@ class Reader : public Choices {
     bool text(uint8_t &length, Named<char[N]> v, uint8_t capacity) {
         static_assert(N > 0);
         if (!in_.get(length)) return short_of(v.name, 1);
-        return length <= capacity && length <= N &&
-               (in_.get(v.value, length) || short_of(v.name, length));
+        if (length > capacity || length > N) {
+            return refuse(Refusal::Kind::too_long, v.name, length, capacity);
+        }
+        return in_.get(v.value, length) || short_of(v.name, length);
     }
     template <class N, class E, class F>
     bool list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
@@ -350,9 +371,14 @@ class Reader : public Choices {
     template <class N, class E, class F>
     bool rest_list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
         const size_t width = element_width<E>(each);
-        if (width == 0 || in_.remaining() % width != 0) return false;
+        if (width == 0 || in_.remaining() % width != 0) {
+            return refuse(Refusal::Kind::partial_entry, array.name, in_.remaining(), width);
+        }
         const size_t entries = in_.remaining() / width;
-        if (entries > std::numeric_limits<N>::max()) return false;
+        if (entries > std::numeric_limits<N>::max()) {
+            return refuse(Refusal::Kind::too_many, array.name, entries,
+                          std::numeric_limits<N>::max());
+        }
         count = static_cast<N>(entries);
         return fill(count, array, each, oom);
     }
@@ -363,7 +389,10 @@ class Reader : public Choices {
     // Everything up to the end of the value.
     template <class N, class B>
     bool rest_bytes(N &count, Named<B *> data, const char *oom = nullptr) {
-        if (in_.remaining() > std::numeric_limits<N>::max()) return false;
+        if (in_.remaining() > std::numeric_limits<N>::max()) {
+            return refuse(Refusal::Kind::too_long, data.name, in_.remaining(),
+                          std::numeric_limits<N>::max());
+        }
         count = static_cast<N>(in_.remaining());
         return fill_bytes(count, data, oom);
     }
@@ -372,10 +401,14 @@ class Reader : public Choices {
     template <class N>
     bool blob_sized_by(N length, size_t overhead, Named<uint8_t *> data,
                        const char *oom = nullptr) {
-        return length >= overhead && fill_bytes(size_t{length} - overhead, data, oom);
+        if (length < overhead)
+            return refuse(Refusal::Kind::below_overhead, data.name, length, overhead);
+        return fill_bytes(size_t{length} - overhead, data, oom);
     }
-    bool end() { return in_.at_end(); }
-    bool end_when(bool check) { return !check || in_.at_end(); }
+    bool end() {
+        return in_.at_end() || refuse(Refusal::Kind::bytes_after, nullptr, in_.remaining(), 0);
+    }
+    bool end_when(bool check) { return !check || end(); }
     // Fields at the end of a value that a sender includes only under a condition, read
     // whenever the value still holds them, whatever the condition says.
     template <class T, size_t N>
@@ -437,10 +470,13 @@ class Reader : public Choices {
 
   private:
     // Kept off the path of a value that decodes.
-    [[gnu::cold, gnu::noinline]] bool short_of(const char *name, size_t wanted) {
-        short_field_ = name;
-        wanted_ = wanted;
-        left_ = in_.remaining();
+    [[gnu::cold, gnu::noinline]] bool refuse(Refusal::Kind kind, const char *field, size_t value,
+                                             size_t limit) {
+        refusal_ = {kind, field, value, limit};
+        return false;
+    }
+    [[gnu::cold, gnu::noinline]] bool short_of(const char *field, size_t wanted) {
+        refusal_ = {Refusal::Kind::short_value, field, wanted, in_.remaining()};
         return false;
     }
     void *allocate(size_t count, size_t size, const char *oom) {
@@ -471,9 +507,7 @@ class Reader : public Choices {
     InCursor in_;
     const char *array_oom_;
     const char *message_ = nullptr;
-    const char *short_field_ = nullptr;
-    size_t wanted_ = 0;
-    size_t left_ = 0;
+    Refusal refusal_;
 };
 
 // Writes a record's value into a buffer that the Sizer measured. Stops on a record that
@@ -510,7 +544,10 @@ class Writer : public Choices {
         ((byte |= placed(fields)), ...);
         return out_.put(static_cast<uint8_t>(byte));
     }
-    bool tied(uint8_t v, uint8_t expected) { return v == expected && out_.put(v); }
+    template <class T>
+    bool tied(Named<T> f, uint8_t expected) {
+        return f.value == expected && out_.put(uint8_t{f.value});
+    }
     bool size_field(uint8_t v) { return out_.put(v); }
     template <class T>
     bool at_most(Named<T> f, uint8_t limit) {
@@ -612,7 +649,10 @@ class Releaser : public Choices {
     bool packed(Bits<T>...) {
         return true;
     }
-    bool tied(uint8_t, uint8_t) { return true; }
+    template <class T>
+    bool tied(Named<T>, uint8_t) {
+        return true;
+    }
     bool size_field(uint8_t) { return true; }
     template <class T>
     bool at_most(Named<T>, uint8_t) {

@@ -115,9 +115,9 @@ TEST(TopologyFields, EncoderRefusesMediaSizesThatDoNotFitTheMediaType) {
         bool sent;
     };
     const Case cases[] = {{0x0100, 10, true}, {0x0107, 10, true},  {0x0108, 0, true},
-                                    {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
-                                    {0x0202, 7, false}, {0x0202, 0, true},   {0x00FF, 0, true},
-                                    {0x0000, 7, false}};
+                          {0x0100, 7, false}, {0x0201, 10, false}, {0x0200, 7, true},
+                          {0x0202, 7, false}, {0x0202, 0, true},   {0x00FF, 0, true},
+                          {0x0000, 7, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.media_type);
         tlv_device_info_interface iface{};

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Writes the bundled samples: topology_response.tlv (one TLV stream) and mesh.pcap (an
 Ethernet capture of a few 1905.1 messages: queries, a topology response split over two
 fragments, an autoconfiguration search, a notification with a malformed TLV, and a frame

@@ -1,5 +1,6 @@
 /* libcorvex-json: every TLV and CMDU as an indented text and as JSON, and JSON back to wire
- * bytes. Link with -lcorvex-json (it brings libcorvex with it).
+ * bytes. Link with -lcorvex-json; the library holds its own copy of the codec, so it needs
+ * libcorvex only for what this header does not offer.
  *
  * Ownership is the same everywhere: every string and buffer a function hands back is the
  * caller's and is released with corvex_json_free, error texts included. On failure a
@@ -74,7 +75,7 @@ char *corvex_cmdu_to_text(const uint8_t *cmdu, size_t size, char **error);
  * "0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times". */
 bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, char **report);
 
-/* The profile a message was built for (1 or 2, the highest it satisfies) and, for the WSC
+/* The profile whose rules a message satisfies (1 or 2; 1 when both are) and, for the WSC
  * message, its form (0 agent, 1 controller; 0xFF otherwise). False when it satisfies
  * neither; *report then holds the broken rules of both profiles. */
 bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile, uint8_t *mode,

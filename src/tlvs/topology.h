@@ -35,22 +35,24 @@ struct DeviceInfo {
 
     template <class W, class E>
     static bool media_info(W &w, E &e) {
-        uint8_t &size = e.media_specific_data_size;
         auto &wifi = e.media_specific_data.ieee80211;
         auto &plc = e.media_specific_data.ieee1901;
-        return w.cases(e.media_type, kMediaTypes, [&](size_t which) {
-            switch (which) {
-                case 0:
-                    return w.tied(size, 10) && w.bytes(NVP(wifi.network_membership)) &&
-                           w.packed(bits(NVP(wifi.role), 4, 4)) &&
-                           w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
-                           w.u8(NVP(wifi.ap_ch_freq_2));
-                case 1:
-                    return w.tied(size, 7) && w.bytes(NVP(plc.network_identifier));
-                default:
-                    return w.tied(size, 0);
-            }
-        });
+        return w.cases(
+            e.media_type, kMediaTypes, [&](size_t which) __attribute__((always_inline)) {
+                switch (which) {
+                    case 0:
+                        return w.tied(NVP(e.media_specific_data_size), 10) &&
+                               w.bytes(NVP(wifi.network_membership)) &&
+                               w.packed(bits(NVP(wifi.role), 4, 4)) &&
+                               w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
+                               w.u8(NVP(wifi.ap_ch_freq_2));
+                    case 1:
+                        return w.tied(NVP(e.media_specific_data_size), 7) &&
+                               w.bytes(NVP(plc.network_identifier));
+                    default:
+                        return w.tied(NVP(e.media_specific_data_size), 0);
+                }
+            });
     }
 
     static constexpr auto interface = [](auto &w, auto &e) {

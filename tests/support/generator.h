@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -44,7 +45,7 @@ class Generator {
          ...);
         return true;
     }
-    bool tied(uint8_t &v, uint8_t expected) { return set(v, expected); }
+    bool tied(Named<uint8_t> f, uint8_t expected) { return set(f.value, expected); }
     // Made to agree with its run by blob_sized_by.
     bool size_field(uint8_t &v) { return set(v, 0); }
     bool at_most(Named<uint8_t> f, uint8_t limit) { return set(f.value, below(limit + 1U)); }
@@ -102,7 +103,11 @@ class Generator {
             code = static_cast<T>(ranges[which].low +
                                   below(ranges[which].high - ranges[which].low + 1));
         } else {
-            while (range_index(code, ranges) != N) code = static_cast<T>(rng_());
+            const auto held = [&] {
+                return std::any_of(std::begin(ranges), std::end(ranges),
+                                   [&](const Range &r) { return r.holds(code); });
+            };
+            while (held()) code = static_cast<T>(rng_());
         }
         return body(which);
     }

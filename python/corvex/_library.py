@@ -1,0 +1,173 @@
+"""Finding libcorvex-json and calling it: every text and buffer it hands back is copied
+into Python objects and released before the call returns, whatever happens."""
+
+from __future__ import annotations
+
+import ctypes
+import os
+from pathlib import Path
+from typing import List, Optional, Tuple
+
+SONAME = "libcorvex-json.so.1"
+_HERE = Path(__file__).resolve().parent
+
+_address_p = ctypes.POINTER(ctypes.c_void_p)
+_size_p = ctypes.POINTER(ctypes.c_size_t)
+_u8_p = ctypes.POINTER(ctypes.c_uint8)
+
+
+def _candidates() -> List[str]:
+    """Where the library is looked for, in order: the file CORVEX_LIBRARY names, the one
+    beside the package, then the system's library path by its soname."""
+    explicit = os.environ.get("CORVEX_LIBRARY")
+    if explicit:
+        # An explicit choice that fails must not quietly fall back to another copy.
+        return [explicit]
+    beside = [str(_HERE / name) for name in (SONAME, "libcorvex-json.so")]
+    return [path for path in beside if os.path.exists(path)] + [SONAME]
+
+
+def _load() -> ctypes.CDLL:
+    failures = []
+    for candidate in _candidates():
+        try:
+            return ctypes.CDLL(candidate)
+        except OSError as e:
+            failures.append(f"{candidate}: {e}")
+    raise ImportError(
+        "corvex needs libcorvex-json: set CORVEX_LIBRARY to its path, put "
+        f"{SONAME} beside the package, or install it on the library path ("
+        + "; ".join(failures)
+        + ")"
+    )
+
+
+def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
+    # Texts come back as plain addresses (c_void_p), never as c_char_p, which would copy
+    # them and lose the address that must be released.
+    signatures = {
+        "corvex_json_free": (None, [ctypes.c_void_p]),
+        "corvex_tlv_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
+        "corvex_tlv_from_json": (
+            ctypes.c_bool,
+            [ctypes.c_char_p, ctypes.c_size_t, _address_p, _size_p, _address_p],
+        ),
+        "corvex_cmdu_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
+        "corvex_cmdu_validate": (
+            ctypes.c_bool,
+            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_uint8, _address_p],
+        ),
+        "corvex_cmdu_detect_profile": (
+            ctypes.c_bool,
+            [ctypes.c_char_p, ctypes.c_size_t, _u8_p, _u8_p, _address_p],
+        ),
+        "corvex_cmdu_from_json": (
+            ctypes.c_bool,
+            [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t, _address_p, _address_p, _size_p,
+             _address_p],
+        ),
+    }
+    for name, (result, arguments) in signatures.items():
+        try:
+            function = getattr(lib, name)
+        except AttributeError:
+            raise ImportError(f"{lib._name} is not libcorvex-json: it lacks {name}") from None
+        function.restype = result
+        function.argtypes = arguments
+    return lib
+
+
+_lib = _bind(_load())
+path = _lib._name
+"""The file the library was loaded from, as it was asked for."""
+
+
+def _take(address: Optional[int]) -> Optional[bytes]:
+    """The bytes of a returned text, which is released; None for a null address."""
+    if not address:
+        return None
+    try:
+        return ctypes.string_at(address)
+    finally:
+        _lib.corvex_json_free(address)
+
+
+def _text(address: Optional[int]) -> str:
+    taken = _take(address)
+    return "" if taken is None else taken.decode("utf-8", "replace")
+
+
+def tlv_to_json(tlv: bytes) -> Tuple[Optional[bytes], str]:
+    """The JSON of a wire TLV, or None and why not."""
+    error = ctypes.c_void_p()
+    json = _take(_lib.corvex_tlv_to_json(tlv, len(tlv), ctypes.byref(error)))
+    return json, _text(error.value)
+
+
+def cmdu_to_json(cmdu: bytes) -> Tuple[Optional[bytes], str]:
+    error = ctypes.c_void_p()
+    json = _take(_lib.corvex_cmdu_to_json(cmdu, len(cmdu), ctypes.byref(error)))
+    return json, _text(error.value)
+
+
+def tlv_from_json(json: bytes) -> Tuple[Optional[bytes], str]:
+    """The wire bytes of a TLV's JSON, or None and why not."""
+    tlv = ctypes.c_void_p()
+    size = ctypes.c_size_t()
+    error = ctypes.c_void_p()
+    made = _lib.corvex_tlv_from_json(
+        json, len(json), ctypes.byref(tlv), ctypes.byref(size), ctypes.byref(error)
+    )
+    try:
+        why = _text(error.value)
+        return (ctypes.string_at(tlv.value or 0, size.value) if made else None), why
+    finally:
+        _lib.corvex_json_free(tlv)
+
+
+def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[List[bytes]], str]:
+    """The frames of a message's JSON, or None and why not."""
+    frames = ctypes.c_void_p()
+    sizes = ctypes.c_void_p()
+    count = ctypes.c_size_t()
+    error = ctypes.c_void_p()
+    made = _lib.corvex_cmdu_from_json(
+        json, len(json), max_frame_size, ctypes.byref(frames), ctypes.byref(sizes),
+        ctypes.byref(count), ctypes.byref(error)
+    )
+    try:
+        why = _text(error.value)
+        if not made:
+            return None, why
+        lengths = ctypes.cast(sizes, _size_p)[: count.value]
+        out = []
+        at = frames.value or 0
+        for length in lengths:
+            out.append(ctypes.string_at(at, length))
+            at += length
+        return out, why
+    finally:
+        _lib.corvex_json_free(frames)
+        _lib.corvex_json_free(sizes)
+
+
+def validate(cmdu: bytes, profile: int) -> Tuple[bool, str]:
+    """Whether a message keeps the rules of a profile, and the rules it breaks."""
+    report = ctypes.c_void_p()
+    kept = _lib.corvex_cmdu_validate(cmdu, len(cmdu), profile, ctypes.byref(report))
+    return bool(kept), _text(report.value)
+
+
+def detect_profile(cmdu: bytes) -> Tuple[Optional[int], Optional[int], str]:
+    """The profile a message keeps and its WSC form (None for none), and the rules of both
+    profiles that it breaks when it keeps neither."""
+    profile = ctypes.c_uint8()
+    mode = ctypes.c_uint8()
+    report = ctypes.c_void_p()
+    found = _lib.corvex_cmdu_detect_profile(
+        cmdu, len(cmdu), ctypes.byref(profile), ctypes.byref(mode), ctypes.byref(report)
+    )
+    why = _text(report.value)
+    if not found:
+        return None, None, why
+    return profile.value, (None if mode.value == 0xFF else mode.value), why

@@ -1,0 +1,108 @@
+"""Captures: link layers, file formats, fragments joined, and damaged files."""
+
+import io
+import struct
+
+import pytest
+
+import corvex
+from support import AGENT, CAPTURE, CONTROLLER, cmdu_header, ethernet, mac, pcap, pcapng
+
+AL_MAC = bytes.fromhex("010006") + mac(AGENT)
+EOM = b"\x00\x00\x00"
+QUERY = cmdu_header(0x0002, 7) + EOM
+NOTIFICATION = cmdu_header(0x0001, 8) + AL_MAC + EOM
+
+
+def cooked(payload, protocol=0x893A):
+    return struct.pack(">HHH", 0, 1, 6) + mac(AGENT) + b"\0\0" + struct.pack(">H", protocol) + \
+        payload
+
+
+def cooked_v2(payload, protocol=0x893A):
+    return struct.pack(">HHIHBB", protocol, 0, 3, 1, 0, 6) + mac(AGENT) + b"\0\0" + payload
+
+
+IP = b"\x45" + bytes(40)
+LINKS = [  # link type, a frame of another protocol, the agent's notification, its receiver
+    (1, ethernet(CONTROLLER, AGENT, IP, 0x0800), ethernet(CONTROLLER, AGENT, NOTIFICATION),
+     CONTROLLER),
+    (1, ethernet(CONTROLLER, AGENT, IP, 0x0800, tags=1),
+     ethernet(CONTROLLER, AGENT, NOTIFICATION, tags=1), CONTROLLER),
+    (1, ethernet(CONTROLLER, AGENT, IP, 0x0800, tags=2),
+     ethernet(CONTROLLER, AGENT, NOTIFICATION, tags=2), CONTROLLER),
+    (113, cooked(IP, 0x0800), cooked(NOTIFICATION), None),
+    (276, cooked_v2(IP, 0x0800), cooked_v2(NOTIFICATION), None),
+]
+
+
+@pytest.mark.parametrize("write", [pcap, pcapng, lambda f, link: pcapng(f, link, True)],
+                         ids=["pcap", "pcapng", "pcapng-big-endian"])
+@pytest.mark.parametrize("link, other, frame, receiver", LINKS,
+                         ids=["ethernet", "one-tag", "two-tags", "cooked", "cooked-v2"])
+def test_messages_are_found_in_every_link_layer_and_file_format(write, link, other, frame,
+                                                                receiver):
+    capture = write([other, frame], link)
+    [message] = corvex.read_capture(io.BytesIO(capture))
+    assert (message.source, message.destination, message.data) == (AGENT, receiver, NOTIFICATION)
+    assert message.time == pytest.approx(1001.0005 if write is pcap else 8.0)
+
+
+def test_padding_of_a_fragment_is_not_taken_for_the_end_of_the_message(tmp_path):
+    # Both fragments are padded to the Ethernet minimum with zeros, which read as an End
+    # of message; only the last fragment's own one ends the message.
+    first = cmdu_header(0x0001, 9, fragment=0, last=False) + AL_MAC
+    last = cmdu_header(0x0001, 9, fragment=1) + bytes.fromhex("920000") + EOM
+    path = tmp_path / "padded.pcap"
+    path.write_bytes(pcap([ethernet(CONTROLLER, AGENT, first), ethernet(CONTROLLER, AGENT, last)]))
+    [message] = corvex.read_capture(path)
+    assert message.data == cmdu_header(0x0001, 9) + AL_MAC + bytes.fromhex("920000") + EOM
+
+
+def test_a_message_missing_a_fragment_is_not_yielded():
+    last = cmdu_header(0x0001, 9, fragment=1) + EOM
+    frames = [ethernet(CONTROLLER, AGENT, last), ethernet(CONTROLLER, AGENT, QUERY)]
+    assert [m.data for m in corvex.read_capture(io.BytesIO(pcap(frames)))] == [QUERY]
+
+
+def test_a_repeated_fragment_starts_the_message_again():
+    first = cmdu_header(0x0001, 9, fragment=0, last=False) + AL_MAC
+    again = cmdu_header(0x0001, 9, fragment=0, last=False) + bytes.fromhex("920000")
+    last = cmdu_header(0x0001, 9, fragment=1) + EOM
+    frames = [ethernet(CONTROLLER, AGENT, f) for f in (first, again, last)]
+    [message] = corvex.read_capture(io.BytesIO(pcap(frames)))
+    assert message.data == cmdu_header(0x0001, 9) + bytes.fromhex("920000") + EOM
+
+
+def test_a_capture_cut_short_yields_what_it_holds_then_says_so():
+    whole = pcap([ethernet(CONTROLLER, AGENT, QUERY), ethernet(CONTROLLER, AGENT, NOTIFICATION)])
+    found = []
+    with pytest.raises(corvex.CaptureError, match="^the capture ends inside a frame$"):
+        for message in corvex.read_capture(io.BytesIO(whole[:-5])):
+            found.append(message.data)
+    assert found == [QUERY]
+
+
+@pytest.mark.parametrize("content, reason", [
+    (b"", "not a pcap or pcapng capture"),
+    (b"GIF89a", "not a pcap or pcapng capture"),
+    (pcap([])[:10], "the capture ends inside the file header"),
+    (pcapng([])[:-4], "the capture ends inside a block"),
+    (pcapng([])[:8] + b"\0\0\0\0", "a pcapng section header without its byte-order magic"),
+])
+def test_files_that_are_not_captures_are_refused(content, reason):
+    with pytest.raises(corvex.CaptureError, match=f"^{reason}$"):
+        list(corvex.read_capture(io.BytesIO(content)))
+
+
+def test_a_damaged_capture_yields_messages_or_is_refused():
+    original = CAPTURE.read_bytes()
+    damaged = [original[:n] for n in range(len(original))]
+    damaged += [original[:n] + bytes((original[n] ^ 0xFF,)) + original[n + 1 :]
+                for n in range(len(original))]
+    for content in damaged:
+        try:
+            for message in corvex.read_capture(io.BytesIO(content)):
+                assert message.cmdu["mid"] == int.from_bytes(message.data[4:6], "big")
+        except corvex.CaptureError:
+            pass

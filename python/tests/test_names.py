@@ -1,0 +1,37 @@
+"""Type names both ways, as the decoded dicts carry them."""
+
+import pytest
+
+import corvex
+
+TLVS = [(0x00, "TLV_TYPE_END_OF_MESSAGE"), (0x11, "TLV_TYPE_WSC"),
+        (0x9B, "MAP_TLV_STEERING_REQUEST"), (0xD0, "MAP_TLV_BACKHAUL_BSS_CONFIG")]
+MESSAGES = [(0x0001, "CMDU_TYPE_TOPOLOGY_NOTIFICATION"), (0x8000, "CMDU_1905_ACK"),
+            (0x0009, "CMDU_TYPE_AP_AUTOCONFIGURATION_WSC"), (0x8033, "CMDU_FAILED_CONNECTION")]
+
+
+@pytest.mark.parametrize("code, name", TLVS)
+def test_tlv_types_and_names_go_both_ways(code, name):
+    assert (corvex.tlv_name(code), corvex.tlv_type(name)) == (name, code)
+
+
+@pytest.mark.parametrize("code, name", MESSAGES)
+def test_message_types_and_names_go_both_ways(code, name):
+    assert (corvex.cmdu_name(code), corvex.cmdu_type(name)) == (name, code)
+
+
+def test_every_tlv_name_leads_back_to_its_type_and_unsupported_types_have_none():
+    named = {}
+    for code in range(256):
+        try:
+            named[code] = corvex.tlv_name(code)
+        except ValueError:
+            continue
+    assert {0x02, 0x12, 0x7F, 0xA9, 0xB0, 0xBD, 0xCC, 0xD1, 0xFF}.isdisjoint(named)
+    assert {corvex.tlv_type(name): name for name in named.values()} == named
+
+
+@pytest.mark.parametrize("name", ["cmdu_tunneled", "CMDU_TUNNELED ", "", "TLV_TYPE_WSC"])
+def test_only_whole_message_names_are_names(name):
+    with pytest.raises(ValueError):
+        corvex.cmdu_type(name)

@@ -1,0 +1,33 @@
+// A whole 1905.1 message (8-byte header, then its TLVs) as text or JSON, and JSON back to
+// the frames that carry it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "json/document.h"
+#include "json/output.h"
+
+namespace corvex::json {
+
+inline constexpr size_t kCmduHeaderSize = 8;
+
+// The TLVs of a message before its End of message, each within the message's bytes. A
+// last TLV that runs past them is left out and described in `cut`.
+struct MessageTlvs {
+    std::vector<const uint8_t *> tlvs;
+    std::string cut;
+};
+MessageTlvs message_tlvs(const uint8_t *cmdu, size_t size);
+
+// Shows a message of at least kCmduHeaderSize bytes.
+void show_cmdu(Output &out, const uint8_t *cmdu, size_t size);
+
+// The frames of the message that `object` describes, back to back in `frames`, with their
+// sizes; each at most `max_frame_size` bytes unless a single TLV is larger.
+bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8_t> &frames,
+                    std::vector<size_t> &sizes, std::string &error);
+
+}  // namespace corvex::json

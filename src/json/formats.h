@@ -1,0 +1,38 @@
+// What the text and JSON layer knows of one TLV format: the two more walks that its single
+// description yields.
+#pragma once
+
+#include "json/json_reader.h"
+#include "json/printer.h"
+#include "tlv_format.h"
+
+namespace corvex::json {
+
+struct JsonFormat {
+    void (*print)(Printer &, const void *record);
+    bool (*read)(JsonReader &, void *record);
+};
+
+template <class D>
+constexpr JsonFormat json_format_of() {
+    using R = typename D::Record;
+    return {
+        [](Printer &w, const void *r) { D::walk(w, *static_cast<const R *>(r)); },
+        [](JsonReader &w, void *r) { return D::walk(w, *static_cast<R *>(r)); },
+    };
+}
+
+// The JSON format of a supported type, or null.
+const JsonFormat *json_format_for(uint8_t type);
+
+}  // namespace corvex::json
+
+// The JSON format object of every description, by family (see tlv_types.h).
+#define CORVEX_DECLARE_JSON_FORMAT(family, code, description) \
+    namespace family {                                        \
+    extern const JsonFormat k##description;                   \
+    }
+#define CORVEX_DEFINE_JSON_FORMAT(family, code, description)                                     \
+    namespace family {                                                                           \
+    constinit const JsonFormat k##description = json_format_of<::corvex::family::description>(); \
+    }

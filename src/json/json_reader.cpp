@@ -1,0 +1,131 @@
+#include "json/json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvex::json {
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Hexadecimal digits, in pairs, optionally separated by ':' between pairs.
+bool from_hex(const std::string &text, std::vector<uint8_t> &out) {
+    out.clear();
+    for (size_t i = 0; i < text.size();) {
+        if (i + 1 >= text.size()) return false;
+        const int high = hex_digit(text[i]);
+        const int low = hex_digit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out.push_back(static_cast<uint8_t>(high << 4 | low));
+        i += 2;
+        if (i < text.size() && text[i] == ':') ++i;
+    }
+    return true;
+}
+
+std::string kind_of(const Json &v) {
+    if (v.is_string()) return "a string";
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    if (v.is_null()) return "null";
+    return "a number";
+}
+
+}  // namespace
+
+JsonReader::JsonReader(const Json &object, std::string path, std::vector<std::string> allowed)
+    : object_(object), path_(std::move(path)), taken_(std::move(allowed)) {}
+
+std::string JsonReader::path_of(const char *name) const {
+    return path_.empty() ? std::string(name) : path_ + "." + name;
+}
+
+bool JsonReader::fail_at(const std::string &where, const std::string &what) {
+    if (error_.empty()) error_ = where + ": " + what;
+    return false;
+}
+
+bool JsonReader::fail(const char *name, const std::string &what) {
+    return fail_at(path_of(name), what);
+}
+
+bool JsonReader::adopt(const JsonReader &inner) {
+    if (error_.empty()) error_ = inner.error_;
+    return false;
+}
+
+bool JsonReader::too_long(const char *name, size_t size, size_t limit) {
+    return fail(name, std::to_string(size) + " bytes, at most " + std::to_string(limit));
+}
+
+const Json *JsonReader::find(const char *name) {
+    const auto found = object_.find(name);
+    if (found == object_.end()) {
+        fail(name, "missing");
+        return nullptr;
+    }
+    taken_.emplace_back(name);
+    return &*found;
+}
+
+bool JsonReader::finish() {
+    if (!error_.empty()) return false;
+    for (const auto &item : object_.items()) {
+        if (std::find(taken_.begin(), taken_.end(), item.key()) == taken_.end()) {
+            return fail(item.key().c_str(), "not a field of this record here");
+        }
+    }
+    return true;
+}
+
+bool JsonReader::unsigned_value(const char *name, const Json &v, uint64_t &out) {
+    if (v.is_number_unsigned()) {
+        out = v.get<uint64_t>();
+        return true;
+    }
+    if (v.is_number_integer()) return fail(name, std::to_string(v.get<int64_t>()) + " is negative");
+    if (v.is_number_float()) return fail(name, v.dump() + " is not a whole number");
+    return fail(name, "expected a number, got " + kind_of(v));
+}
+
+bool JsonReader::byte_field(const char *name, bool mac, std::vector<uint8_t> &out) {
+    const Json *v = find(name);
+    if (v == nullptr) return false;
+    if (!v->is_string()) {
+        return fail(name, std::string("expected ") +
+                              (mac ? "a MAC address" : "a string of hexadecimal digits") +
+                              ", got " + kind_of(*v));
+    }
+    if (!from_hex(v->get_ref<const std::string &>(), out)) {
+        return fail(name, "\"" + v->get_ref<const std::string &>() + "\" is not " +
+                              (mac ? "a MAC address" : "hexadecimal"));
+    }
+    return true;
+}
+
+bool JsonReader::text_field(const char *name, std::vector<uint8_t> &out) {
+    const Json *v = find(name);
+    if (v == nullptr) return false;
+    if (v->is_string()) {
+        const std::string &s = v->get_ref<const std::string &>();
+        out.assign(s.begin(), s.end());
+        return true;
+    }
+    // Bytes that are not valid UTF-8 travel as {"hex": "..."}.
+    const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
+    if (hex == v->end() || !hex->is_string()) {
+        return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
+    }
+    if (!from_hex(hex->get_ref<const std::string &>(), out)) {
+        return fail(name, "\"" + hex->get_ref<const std::string &>() + "\" is not hexadecimal");
+    }
+    return true;
+}
+
+}  // namespace corvex::json

@@ -1,0 +1,67 @@
+// Where a printer writes a record: an indented text, one field a line, or JSON on one line.
+// Both spell the same tree of named fields, lists and values; only the punctuation differs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvex::json {
+
+class Output {
+  public:
+    enum class Style : uint8_t { text, json };
+
+    // Text lines start with `indent` spaces; JSON ignores it.
+    Output(std::string &out, Style style, unsigned indent = 0)
+        : out_(out), style_(style), indent_(indent) {}
+
+    Style style() const { return style_; }
+
+    void begin_object();
+    void end_object();
+    void key(const char *name);
+    void begin_list(const char *name, size_t entries);
+    void begin_entry();
+    // A JSON value of a list that is not an entry of fields (an object of its own).
+    void next_value();
+    void end_entry();
+    void end_list();
+
+    // A number of `width` bytes; a code or a bit set is shown in hexadecimal as well.
+    void number(uint64_t value, unsigned width, bool code);
+    void mac(const uint8_t *bytes);
+    void hex(const uint8_t *bytes, size_t size);
+    // Bytes meant as text, shown as a text whatever they hold.
+    void text(const uint8_t *bytes, size_t size);
+    // Raw JSON or text, as it stands.
+    void raw(const std::string &value) { out_ += value; }
+
+  private:
+    struct Level {
+        bool first = true;   // no key written at this level yet
+        bool entry = false;  // a list entry: its first key carries the dash
+    };
+
+    void new_line(bool dash);
+
+    std::string &out_;
+    Style style_;
+    unsigned indent_;
+    std::vector<Level> levels_;
+};
+
+// Appends `size` bytes as lower-case hexadecimal digits.
+void append_hex(std::string &out, const uint8_t *bytes, size_t size);
+
+// The number of bytes of the UTF-8 sequence at the start of [p, end), or 0 when it is not
+// one: overlong forms, surrogates and values above U+10FFFF are not.
+size_t utf8_sequence(const uint8_t *p, const uint8_t *end);
+
+bool valid_utf8(const uint8_t *bytes, size_t size);
+
+// A JSON string literal for valid UTF-8 text, quotes included.
+void append_json_string(std::string &out, const uint8_t *bytes, size_t size);
+
+}  // namespace corvex::json

@@ -1,0 +1,492 @@
+// The text and JSON library: every format printed and read back, golden outputs of a few
+// telling TLVs, the refusals of malformed JSON with their messages, and messages cut
+// into frames.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+#include "corvex/json.h"
+#include "formats.h"
+#include "samples.h"
+
+namespace corvex::testing {
+namespace {
+
+constexpr int kRecordsPerFormat = 40;
+
+struct Freed {
+    void operator()(void *p) const { corvex_json_free(p); }
+};
+using Text = std::unique_ptr<char, Freed>;
+
+std::string take(char *text) {
+    Text owned(text);
+    return owned ? std::string(owned.get()) : std::string();
+}
+
+std::string to_json(const Bytes &wire) {
+    char *error = nullptr;
+    std::string json = take(corvex_tlv_to_json(wire.data(), wire.size(), &error));
+    EXPECT_EQ(error, nullptr) << take(error);
+    return json;
+}
+
+std::string to_text(const Bytes &wire, unsigned indent = 0) {
+    char *error = nullptr;
+    std::string text = take(corvex_tlv_to_text(wire.data(), wire.size(), indent, &error));
+    EXPECT_EQ(error, nullptr) << take(error);
+    return text;
+}
+
+// The wire bytes of the JSON, or the error text.
+struct FromJson {
+    Bytes wire;
+    std::string error;
+};
+FromJson from_json(const std::string &json) {
+    uint8_t *tlv = nullptr;
+    size_t size = 0;
+    char *error = nullptr;
+    FromJson result;
+    if (corvex_tlv_from_json(json.data(), json.size(), &tlv, &size, &error)) {
+        result.wire.assign(tlv, tlv + size);
+        EXPECT_EQ(error, nullptr);
+    } else {
+        EXPECT_EQ(tlv, nullptr);
+        result.error = take(error);
+    }
+    corvex_json_free(tlv);
+    return result;
+}
+
+void collect_keys(const nlohmann::json &j, std::set<std::string> &keys) {
+    if (j.is_object()) {
+        for (const auto &item : j.items()) {
+            // A text that is not valid UTF-8 is an object of its own, not a record.
+            if (item.key() == "hex" && j.size() == 1) continue;
+            keys.insert(item.key());
+            collect_keys(item.value(), keys);
+        }
+    } else if (j.is_array()) {
+        for (const auto &entry : j) collect_keys(entry, keys);
+    }
+}
+
+class EveryFormatInJson : public ::testing::TestWithParam<FormatCase> {};
+
+// Record -> wire -> JSON -> wire gives the same bytes, so the JSON holds every field that
+// travels; the text names every key the JSON has.
+TEST_P(EveryFormatInJson, JsonReadsBackToTheSameWireAndTextNamesEveryField) {
+    std::mt19937 rng(GetParam().type + 1000U);
+    for (int i = 0; i < kRecordsPerFormat; ++i) {
+        const Sample s = sample(GetParam(), rng);
+        ASSERT_FALSE(s.wire.empty());
+        const std::string json = to_json(s.wire);
+        const auto parsed = nlohmann::json::parse(json, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << json;
+        EXPECT_EQ(parsed["tlv_type"], GetParam().type);
+        ASSERT_FALSE(parsed.contains("raw")) << json;
+        const FromJson back = from_json(json);
+        EXPECT_EQ(back.error, "");
+        EXPECT_EQ(back.wire, s.wire) << json;
+
+        std::set<std::string> keys;
+        collect_keys(parsed, keys);
+        const std::string text = to_text(s.wire);
+        for (const std::string &key : keys) {
+            if (key == "tlv_type" || key == "tlv_name") continue;
+            EXPECT_NE(text.find(key + ":"), std::string::npos) << key << " in\n" << text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormatInJson, ::testing::ValuesIn(implemented_formats()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The random records bring every optional part both present and absent, so that the
+// properties above cover both answers of every condition.
+TEST(JsonOptionalParts, ComeUpBothPresentAndAbsent) {
+    struct Part {
+        uint8_t type;
+        const char *key;
+    };
+    const Part parts[] = {
+        {TLV_TYPE_DEVICE_INFORMATION_TYPE, "network_membership"},
+        {TLV_TYPE_DEVICE_INFORMATION_TYPE, "network_identifier"},
+        {MAP_TLV_CLIENT_CAPABILITY_REPORT, "frame_body"},
+        {MAP_TLV_AP_METRICS, "service_param_info_bk"},
+        {MAP_TLV_AP_METRICS, "service_param_info_vi"},
+        {MAP_TLV_STEERING_BTM_REPORT, "target_bssid"},
+        {MAP_TLV_CHANNEL_SCAN_RES, "timestamp"},
+        {MAP_TLV_CHANNEL_SCAN_RES, "ch_util"},
+        {MAP_TLV_PROFILE2_ERR_CODE, "bssid"},
+        {MAP_TLV_BACKHAUL_STA_RADIO_CAPABILITY, "mac"},
+    };
+    for (const Part &part : parts) {
+        SCOPED_TRACE(part.key);
+        const auto &formats = implemented_formats();
+        const auto format = std::find_if(formats.begin(), formats.end(),
+                                         [&](const FormatCase &f) { return f.type == part.type; });
+        ASSERT_NE(format, formats.end());
+        std::mt19937 rng(part.type);
+        int present = 0;
+        constexpr int kSamples = 60;
+        for (int i = 0; i < kSamples; ++i) {
+            std::set<std::string> keys;
+            collect_keys(nlohmann::json::parse(to_json(sample(*format, rng).wire)), keys);
+            present += keys.count(part.key) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(present, 0);
+        EXPECT_LT(present, kSamples);
+    }
+}
+
+struct Golden {
+    const char *what;
+    const char *wire;
+    const char *json;
+    const char *text;
+};
+
+const Golden kGolden[] = {
+    {"nested lists", "8c 000d 02aabbccdd01 02 51 01 24 05 73 00",
+     R"({"tlv_type":140,"tlv_name":"MAP_TLV_RADIO_OPERATION_RESTRICTION","radio_id":"02:aa:bb:cc:dd:01","restricted_op_class":[{"op_class":81,"restricted_channels":[{"channel":36,"min_freq_sep":5}]},{"op_class":115,"restricted_channels":[]}]})",
+     "radio_id: 02:aa:bb:cc:dd:01\n"
+     "restricted_op_class: 2 entries\n"
+     "  - op_class: 81\n"
+     "    restricted_channels: 1 entry\n"
+     "      - channel: 36\n"
+     "        min_freq_sep: 5\n"
+     "  - op_class: 115\n"
+     "    restricted_channels: 0 entries"},
+    {"a union: an IEEE 802.11 interface and one of no media data",
+     "03 0023 02aabbccdd00 02 02aabbccdd01 0101 0a 02aabbccdd02 40 01 24 2a 02aabbccdd03 0001 00",
+     R"({"tlv_type":3,"tlv_name":"TLV_TYPE_DEVICE_INFORMATION_TYPE","al_mac_address":"02:aa:bb:cc:dd:00","local_interfaces":[{"mac_address":"02:aa:bb:cc:dd:01","media_type":257,"network_membership":"02:aa:bb:cc:dd:02","role":4,"ap_channel_band":1,"ap_ch_freq_1":36,"ap_ch_freq_2":42},{"mac_address":"02:aa:bb:cc:dd:03","media_type":1}]})",
+     "al_mac_address: 02:aa:bb:cc:dd:00\n"
+     "local_interfaces: 2 entries\n"
+     "  - mac_address: 02:aa:bb:cc:dd:01\n"
+     "    media_type: 257 (0x0101)\n"
+     "    network_membership: 02:aa:bb:cc:dd:02\n"
+     "    role: 4\n"
+     "    ap_channel_band: 1\n"
+     "    ap_ch_freq_1: 36\n"
+     "    ap_ch_freq_2: 42\n"
+     "  - mac_address: 02:aa:bb:cc:dd:03\n"
+     "    media_type: 1 (0x0001)"},
+    {"an optional part present", "91 0004 00 03 0102",
+     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":0,"frame_body":"030102"})",
+     "result_code: 0 (0x00)\nframe_body: 030102"},
+    {"an optional part absent", "91 0001 01",
+     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":1})",
+     "result_code: 1 (0x01)"},
+    {"texts with a zero byte, a quote and bytes that are not UTF-8",
+     "b6 000c 02 03 61 00 22 0064 02 ff fe 0065",
+     R"({"tlv_type":182,"tlv_name":"MAP_TLV_TRAFFIC_SEPARATION_POLICY","data":[{"ssid":"a\u0000\"","vid":100},{"ssid":{"hex":"fffe"},"vid":101}]})",
+     "data: 2 entries\n"
+     "  - ssid: \"a\\x00\\\"\"\n"
+     "    vid: 100\n"
+     "  - ssid: \"\\xff\\xfe\"\n"
+     "    vid: 101"},
+    {"a TLV that does not decode", "8c 0007 02aabbccdd01 01",
+     R"({"tlv_type":140,"tlv_name":"MAP_TLV_RADIO_OPERATION_RESTRICTION","raw":"02aabbccdd0101","error":"value ends at byte 7, field `restricted_op_class` needs 2 more"})",
+     "raw: 02aabbccdd0101\nerror: \"value ends at byte 7, field `restricted_op_class` needs 2 "
+     "more\""},
+};
+
+TEST(JsonGolden, RepresentativeTlvsPrintAsExpectedAndReadBack) {
+    for (const Golden &g : kGolden) {
+        SCOPED_TRACE(g.what);
+        const Bytes wire = hex(g.wire);
+        const std::string json = to_json(wire);
+        EXPECT_EQ(json, g.json);
+        EXPECT_FALSE(nlohmann::json::parse(json, nullptr, false).is_discarded());
+        EXPECT_EQ(to_text(wire), g.text);
+        EXPECT_EQ(from_json(json).wire, wire);
+    }
+}
+
+TEST(JsonGolden, TextLinesTakeTheGivenIndent) {
+    EXPECT_EQ(to_text(hex("8d 0007 02aabbccdd01 11"), 4),
+              "    radio_id: 02:aa:bb:cc:dd:01\n    tx_power_limit: 17");
+}
+
+struct Refusal {
+    const char *what;
+    std::string json;
+    const char *error;
+};
+
+std::string many_op_classes(size_t n) {
+    std::string list;
+    for (size_t i = 0; i < n; ++i) {
+        list += std::string(i == 0 ? "" : ",") + R"({"op_class":1,"channel":2})";
+    }
+    return R"({"tlv_type":143,"radio_id":"02:aa:bb:cc:dd:01","op_ch_op_class":[)" + list +
+           R"(],"curr_tx_power":3})";
+}
+
+const Refusal kRefusals[] = {
+    {"syntax error", R"({"tlv_type":1,)",
+     "parse error at line 1, column 15: syntax error while parsing object key - unexpected end "
+     "of input; expected string literal"},
+    {"not an object", "[1]", "TLV: expected an object"},
+    {"missing type", R"({"al_mac_address":"02:aa:bb:cc:dd:01"})", "tlv_type: missing"},
+    {"unsupported type", R"({"tlv_type":250})",
+     "tlv_type: 250 is not a supported type; give its value as \"raw\""},
+    {"name of another type", R"({"tlv_type":1,"tlv_name":"TLV_TYPE_WSC"})",
+     "tlv_name: \"TLV_TYPE_WSC\" is not the name of type 1"},
+    {"missing field", R"({"tlv_type":1})", "al_mac_address: missing"},
+    {"wrong type", R"({"tlv_type":1,"al_mac_address":7})",
+     "al_mac_address: expected a MAC address, got a number"},
+    {"malformed address", R"({"tlv_type":1,"al_mac_address":"02:aa:bb"})",
+     "al_mac_address: 3 bytes, not 6"},
+    {"out of range in a list",
+     R"({"tlv_type":143,"radio_id":"02:aa:bb:cc:dd:01","op_ch_op_class":[{"op_class":1,"channel":2},{"op_class":1,"channel":2},{"op_class":300,"channel":2}],"curr_tx_power":3})",
+     "op_ch_op_class[2].op_class: 300 does not fit u8"},
+    {"negative", R"({"tlv_type":141,"radio_id":"02:aa:bb:cc:dd:01","tx_power_limit":-1})",
+     "tx_power_limit: -1 is negative"},
+    {"not a whole number",
+     R"({"tlv_type":141,"radio_id":"02:aa:bb:cc:dd:01","tx_power_limit":1.5})",
+     "tx_power_limit: 1.5 is not a whole number"},
+    {"more bits than the field has",
+     R"({"tlv_type":161,"op_ch_metric_reporting":2,"non_op_ch_metric_reporting":0,"agent_init_rcpi_steering":0})",
+     "op_ch_metric_reporting: 2 does not fit 1 bit"},
+    {"above the limit the encoder holds to", R"({"tlv_type":13,"role":1})", "role: 1 is above 0"},
+    {"array longer than its count can say", many_op_classes(256),
+     "op_ch_op_class: 256 entries, at most 255"},
+    {"unknown key", R"({"tlv_type":1,"al_mac_address":"02:aa:bb:cc:dd:01","colour":"red"})",
+     "colour: not a field of this record here"},
+    {"unknown key in a list entry",
+     R"({"tlv_type":143,"radio_id":"02:aa:bb:cc:dd:01","op_ch_op_class":[{"op_class":1,"channel":2,"width":3}],"curr_tx_power":3})",
+     "op_ch_op_class[0].width: not a field of this record here"},
+    {"a field that does not travel here", R"({"tlv_type":145,"result_code":1,"frame_body":"0100"})",
+     "frame_body: not a field of this record here"},
+    {"SSID too long",
+     R"({"tlv_type":131,"radio":[{"radio_id":"02:aa:bb:cc:dd:01","bss":[{"bssid":"02:aa:bb:cc:dd:02","ssid":"0123456789012345678901234567890123"}]}]})",
+     "radio[0].bss[0].ssid: 34 bytes, at most 32"},
+    {"a self-sized run whose first byte disagrees",
+     R"({"tlv_type":145,"result_code":0,"frame_body":"0501"})",
+     "frame_body: its first byte, 5, must be its length, 2"},
+    {"an empty time", R"({"tlv_type":168,"time":""})", "time: must not be empty"},
+    {"a value that its receivers refuse", R"({"tlv_type":194,"frame_body":""})",
+     "TLV: encodes to a TLV that does not decode: Empty tlv"},
+};
+
+TEST(JsonRefusals, EachNamesTheFieldAndWhatIsWrong) {
+    for (const Refusal &r : kRefusals) {
+        SCOPED_TRACE(r.what);
+        const FromJson result = from_json(r.json);
+        EXPECT_TRUE(result.wire.empty());
+        EXPECT_EQ(result.error, r.error);
+    }
+}
+
+// A BTM report's target is shown wherever a receiver found one, and where a sender puts it.
+TEST(JsonTrailing, ABtmTargetIsShownWhenReceivedOrSent) {
+    struct Case {
+        const char *wire;
+        const char *target;  // null when the JSON has none
+        const char *sent;
+    };
+    const Case cases[] = {
+        {"9c 0013 02aabbccdd01 3c2eff000001 00 02aabbccdd02", "02:aa:bb:cc:dd:02",
+         "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 00", nullptr, "9c 000d 02aabbccdd01 3c2eff000001 00"},
+        {"9c 000d 02aabbccdd01 3c2eff000001 06", "00:00:00:00:00:00",
+         "9c 0013 02aabbccdd01 3c2eff000001 06 000000000000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wire);
+        const auto json = nlohmann::json::parse(to_json(hex(c.wire)));
+        if (c.target == nullptr) {
+            EXPECT_FALSE(json.contains("target_bssid"));
+        } else {
+            EXPECT_EQ(json["target_bssid"], c.target);
+        }
+        EXPECT_EQ(from_json(json.dump()).wire, hex(c.sent));
+    }
+    EXPECT_EQ(
+        from_json(
+            R"({"tlv_type":156,"bssid":"02:aa:bb:cc:dd:01","sta_mac_addr":"3c:2e:ff:00:00:01","status_code":6})")
+            .error,
+        "target_bssid: missing");
+}
+
+TEST(JsonRaw, AValueGivenAsBytesTravelsAsItStands) {
+    EXPECT_EQ(from_json(R"({"tlv_type":250,"raw":"0102"})").wire, hex("fa 0002 0102"));
+    // An undecodable TLV's JSON reads back to its own bytes.
+    const Bytes broken = hex("8c 0007 02aabbccdd01 01");
+    EXPECT_EQ(from_json(to_json(broken)).wire, broken);
+}
+
+TEST(JsonBounds, NothingIsReadPastTheGivenSize) {
+    const Bytes wire = hex("01 0006 02aabbccdd01");
+    for (size_t size = 0; size < wire.size(); ++size) {
+        SCOPED_TRACE(size);
+        auto exact = exact_copy(wire);
+        char *error = nullptr;
+        EXPECT_EQ(corvex_tlv_to_json(exact.get(), size, &error), nullptr);
+        EXPECT_NE(take(error), "");
+        EXPECT_EQ(corvex_tlv_check(exact.get(), size, nullptr, nullptr), CORVEX_TLV_UNDECODABLE);
+    }
+    // A JSON text is read up to its size, not to a zero byte.
+    const std::string json = R"({"tlv_type":1,"al_mac_address":"02:aa:bb:cc:dd:01"}garbage)";
+    uint8_t *tlv = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(corvex_tlv_from_json(json.data(), json.size() - 7, &tlv, &size, nullptr));
+    EXPECT_EQ(Bytes(tlv, tlv + size), wire);
+    corvex_json_free(tlv);
+}
+
+TEST(JsonCheck, VerdictsAndReasons) {
+    struct Case {
+        const char *wire;
+        corvex_tlv_verdict verdict;
+        size_t differs_at;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"01 0006 02aabbccdd01", CORVEX_TLV_SAME, 0, ""},
+        // A BTM report with a status but no target re-encodes with a target of zeros.
+        {"9c 000d 02aabbccdd01 3c2eff000001 06", CORVEX_TLV_DIFFERS, 2,
+         "re-encodes to other bytes from offset 2"},
+        {"8d 0006 02aabbccdd01", CORVEX_TLV_UNDECODABLE, 0,
+         "declared length 6, the format takes exactly 7"},
+        {"9b 0000", CORVEX_TLV_UNDECODABLE, 0, "Empty tlv"},
+        {"a8 0001 00", CORVEX_TLV_UNDECODABLE, 0, "Invalid time len!"},
+        {"fa 0000", CORVEX_TLV_UNDECODABLE, 0, "unknown TLV type 0xfa"},
+        {"03 0010 02aabbccdd00 01 02aabbccdd01 0101 07", CORVEX_TLV_UNDECODABLE, 0,
+         "field `media_specific_data_size` is 7, the fields before it make it 10"},
+        {"83 000f 01 02aabbccdd01 01 02aabbccdd02 21", CORVEX_TLV_UNDECODABLE, 0,
+         "field `ssid` is 33 bytes long, at most 32"},
+        {"03 0008 02aabbccdd00 00 ff", CORVEX_TLV_UNDECODABLE, 0, "1 byte follows the last field"},
+        {"99 0013 02aabbccdd01 51 24 02aabbccdd02 00 00 01 00 51", CORVEX_TLV_UNDECODABLE, 0,
+         "field `ch_list`: its size says 0, below the 1 it also counts"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wire);
+        const Bytes wire = hex(c.wire);
+        size_t at = 0;
+        char *reason = nullptr;
+        corvex_tlv_verdict verdict = CORVEX_TLV_SAME;
+        // What the codec has to say goes into the reason, not to standard error.
+        EXPECT_EQ(
+            stderr_of([&] { verdict = corvex_tlv_check(wire.data(), wire.size(), &at, &reason); }),
+            "");
+        EXPECT_EQ(verdict, c.verdict);
+        EXPECT_EQ(at, c.differs_at);
+        EXPECT_EQ(take(reason), c.reason);
+    }
+}
+
+// A message of TLVs, as frames: header fields and the TLV list.
+struct Frames {
+    std::vector<Bytes> frames;
+    std::string error;
+};
+Frames message_frames(const std::string &json, size_t max_frame) {
+    uint8_t *bytes = nullptr;
+    size_t *sizes = nullptr;
+    size_t count = 0;
+    char *error = nullptr;
+    Frames result;
+    if (corvex_cmdu_from_json(json.data(), json.size(), max_frame, &bytes, &sizes, &count,
+                              &error)) {
+        size_t at = 0;
+        for (size_t i = 0; i < count; ++i) {
+            result.frames.emplace_back(bytes + at, bytes + at + sizes[i]);
+            at += sizes[i];
+        }
+    } else {
+        result.error = take(error);
+    }
+    corvex_json_free(bytes);
+    corvex_json_free(sizes);
+    return result;
+}
+
+std::string neighbors_message(int tlvs) {
+    std::string list;
+    for (int i = 0; i < tlvs; ++i) {
+        list +=
+            std::string(i == 0 ? "" : ",") +
+            R"({"tlv_type":7,"local_mac_address":"02:aa:bb:cc:dd:01","neighbors":[{"mac_address":"02:aa:bb:cc:dd:02","bridge_flag":1}]})";
+    }
+    return R"({"message_type":3,"mid":77,"relay":false,"tlvs":[)" + list + "]}";
+}
+
+TEST(JsonMessages, AMessageIsCutAtTlvBoundariesIntoFramesThatFit) {
+    // Each neighbour TLV takes 16 bytes; 40 of them need more than one 100-byte frame.
+    const Frames cut = message_frames(neighbors_message(40), 100);
+    ASSERT_EQ(cut.error, "");
+    ASSERT_GT(cut.frames.size(), 1U);
+    Bytes joined;
+    for (size_t i = 0; i < cut.frames.size(); ++i) {
+        const Bytes &f = cut.frames[i];
+        SCOPED_TRACE(i);
+        EXPECT_LE(f.size(), 100U);
+        EXPECT_EQ(Bytes(f.begin(), f.begin() + 6), hex("00 00 0003 004d"));
+        EXPECT_EQ(f[6], i);
+        EXPECT_EQ(f[7], i + 1 == cut.frames.size() ? 0x80 : 0x00);
+        EXPECT_EQ((f.size() - 8) % 16, i + 1 == cut.frames.size() ? 3U : 0U);
+        joined.insert(joined.end(), f.begin() + 8, f.end());
+    }
+    EXPECT_EQ(joined.size(), 40U * 16 + 3);
+    EXPECT_EQ(Bytes(joined.end() - 3, joined.end()), hex("00 0000"));
+
+    // Whole, the message reads back to the same JSON.
+    Bytes whole = Bytes(cut.frames[0].begin(), cut.frames[0].begin() + 8);
+    whole.insert(whole.end(), joined.begin(), joined.end());
+    char *error = nullptr;
+    const auto json =
+        nlohmann::json::parse(take(corvex_cmdu_to_json(whole.data(), whole.size(), &error)));
+    EXPECT_EQ(json["message_type"], 3);
+    EXPECT_EQ(json["mid"], 77);
+    EXPECT_EQ(json["relay"], false);
+    EXPECT_EQ(json["tlvs"].size(), 40U);
+    EXPECT_EQ(json["tlvs"][39]["neighbors"][0]["bridge_flag"], 1);
+}
+
+TEST(JsonMessages, RefusalsNameTheTlvAndField) {
+    EXPECT_EQ(message_frames(R"({"message_type":3,"tlvs":[]})", 0).error, "mid: missing");
+    EXPECT_EQ(message_frames(R"({"message_type":3,"mid":1,"tlvs":[{"tlv_type":1}]})", 0).error,
+              "tlvs[0].al_mac_address: missing");
+    EXPECT_EQ(message_frames(R"({"message_type":3,"mid":1,"tlvs":[],"x":0})", 0).error,
+              "x: not a field of this record here");
+    EXPECT_EQ(message_frames(R"({"message_type":3,"mid":1,"relay":1,"tlvs":[]})", 0).error,
+              "relay: expected true or false, got 1");
+}
+
+// A topology response under profile 2 without the Multi-AP profile TLV.
+TEST(JsonMessages, ProfileReportsNameTheBrokenRule) {
+    const Frames f = message_frames(
+        R"({"message_type":3,"mid":1,"tlvs":[{"tlv_type":3,"al_mac_address":"02:aa:bb:cc:dd:00","local_interfaces":[]},{"tlv_type":128,"supported_services":[{"service":0}]},{"tlv_type":131,"radio":[]}]})",
+        0);
+    ASSERT_EQ(f.frames.size(), 1U);
+    const Bytes &m = f.frames[0];
+    char *report = nullptr;
+    const bool p1 = corvex_cmdu_validate(m.data(), m.size(), 1, &report);
+    const std::string p1_report = take(report);
+    EXPECT_TRUE(p1) << p1_report;
+    EXPECT_FALSE(corvex_cmdu_validate(m.data(), m.size(), 2, &report));
+    EXPECT_NE(
+        take(report).find("profile 2: 0xB3 MAP_TLV_MULTIAP_PROFILE wanted once, seen 0 times"),
+        std::string::npos);
+    uint8_t profile = 0;
+    uint8_t mode = 0;
+    EXPECT_TRUE(corvex_cmdu_detect_profile(m.data(), m.size(), &profile, &mode, &report));
+    EXPECT_EQ(profile, 1);
+    EXPECT_EQ(mode, 0xFF);
+    EXPECT_EQ(report, nullptr);
+}
+
+}  // namespace
+}  // namespace corvex::testing
