@@ -1,5 +1,6 @@
 // Runs a fuzz target over the files named on the command line, for builds without a
-// fuzzing engine: the corpus then serves as a regression suite.
+// fuzzing engine: the corpus and the regressions then serve as tests. Each input is named
+// on standard error before it runs, so that the last name before a failure is its input.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
         }
         const std::vector<uint8_t> input((std::istreambuf_iterator<char>(file)),
                                          std::istreambuf_iterator<char>());
+        std::fprintf(stderr, "input %s\n", argv[i]);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
     return 0;

@@ -155,15 +155,13 @@ def test_damaged_tlvs_and_messages_decode_or_are_refused():
 
 HOSTILE_VALUES = [None, True, -1, 2**64, 1.5, "", "zz", "00:11", [], [{}], {}, {"hex": "0"}]
 
-# The fuzz seeds hold valid TLVs of every supported type.
-SEEDS = sorted((ROOT / "fuzz" / "corpus" / "tlv").glob("*"))
-EMPTY_TUNNELED = pytest.mark.xfail(
-    strict=True, reason="an empty 0xC2 frame body encodes to a TLV the decoder refuses")
+# The hand-written fuzz seeds, named by type ("85-0"), hold valid TLVs of every supported
+# type; the rest of the corpus is what fuzzing found.
+SEEDS = sorted(p for p in (ROOT / "fuzz" / "corpus" / "tlv").glob("??-?"))
 
 
 def _seed(path):
-    marks = [EMPTY_TUNNELED] if path.read_bytes()[0] == 0xC2 else []
-    return pytest.param(path, marks=marks, id=path.name)
+    return pytest.param(path, id=path.name)
 
 
 def _supported(code):
