@@ -108,6 +108,14 @@ class InCursor {
     size_t remaining() const { return static_cast<size_t>(end_ - pos_); }
     bool at_end() const { return pos_ == end_; }
 
+    // The next n bytes, passed over for the caller to read: their start, or null when they
+    // are not all there.
+    uint8_t *take(size_t n) {
+        if (!fits(n)) return nullptr;
+        uint8_t *run = pos_;
+        pos_ += n;
+        return run;
+    }
     bool get(uint8_t &v) { return fits(1) && (_E1B(&pos_, &v), true); }
     bool get(uint16_t &v) { return fits(2) && (_E2B(&pos_, &v), true); }
     bool get(uint32_t &v) { return fits(4) && (_E4B(&pos_, &v), true); }

@@ -602,13 +602,13 @@ class Reader : public Choices {
     }
 
   private:
-    // Kept off the path of a value that decodes.
-    [[gnu::cold, gnu::noinline]] bool refuse(Refusal::Kind kind, const char *field, size_t value,
-                                             size_t limit) {
+    // Kept off the path of a value that decodes, and inline, so that the Reader itself never
+    // leaves registers.
+    [[gnu::cold]] bool refuse(Refusal::Kind kind, const char *field, size_t value, size_t limit) {
         refusal_ = {kind, field, value, limit};
         return false;
     }
-    [[gnu::cold, gnu::noinline]] bool short_of(const char *field, size_t wanted) {
+    [[gnu::cold]] bool short_of(const char *field, size_t wanted) {
         refusal_ = {Refusal::Kind::short_value, field, wanted, in_.remaining()};
         return false;
     }
@@ -626,12 +626,25 @@ class Reader : public Choices {
         if (width != 0 && count > in_.remaining()) return short_of(array.name, count * width);
         array.value = static_cast<E *>(allocate(count, sizeof(E), oom));
         if (array.value == nullptr) return false;
-        // Elements whose wire bytes are their memory bytes come in one copy, when all are there.
-        if (const Layout layout = layout_of<E>(each);
-            layout.plain() && in_.remaining() >= size_t{count} * layout.width()) {
-            return in_.get(array.value, size_t{count} * layout.width());
+        // Elements of a fixed width, when all are there, make one check for the whole run:
+        // each is read through a cursor bounded by its own width, whose checks then fold
+        // away, and a run of plain elements is one copy. A run cut short is read field by
+        // field, so that the refusal names the field it stops at.
+        const Layout layout = layout_of<E>(each);
+        const size_t run = size_t{count} * layout.width();
+        if (layout.width() == 0 || in_.remaining() < run) {
+            return walk_elements(*this, count, array.value, each);
         }
-        return walk_elements(*this, count, array.value, each);
+        if (layout.plain()) return in_.get(array.value, run);
+        uint8_t *element = in_.take(run);
+        const InCursor after = in_;
+        bool read = true;
+        for (size_t i = 0; read && i < count; ++i, element += layout.width()) {
+            in_ = InCursor(element, layout.width());
+            read = each(*this, array.value[i]);
+        }
+        in_ = after;
+        return read;
     }
     template <class N, class B>
     bool fill_bytes(N count, Named<B *> data, const char *oom) {
