@@ -1,55 +1,102 @@
 #include "cmdu_frame.h"
 
+#include <pcap/dlt.h>
+
 #include <algorithm>
 #include <cstddef>
 
-namespace corvex::inspect {
+namespace corvex::tool {
 namespace {
 
 constexpr uint16_t kEthertype1905 = 0x893A;
 constexpr uint16_t kEthertypeVlan = 0x8100;
 constexpr uint16_t kEthertypeQinQ = 0x88A8;
-constexpr size_t kCmduHeader = 8;
+constexpr uint16_t kArphrdEthernet = 1;
 
 uint16_t big_endian(std::span<const uint8_t> b, size_t at) {
     return static_cast<uint16_t>(b[at] << 8 | b[at + 1]);
 }
 
+Mac mac_at(std::span<const uint8_t> b, size_t at) {
+    Mac mac;
+    std::copy_n(b.begin() + static_cast<ptrdiff_t>(at), mac.size(), mac.begin());
+    return mac;
+}
+
+std::optional<CookedDirection> direction(uint16_t packet_type) {
+    if (packet_type > static_cast<uint16_t>(CookedDirection::sent_by_us)) return std::nullopt;
+    return static_cast<CookedDirection>(packet_type);
+}
+
+// The link-layer header of a cooked frame: fills what it tells and returns the offset of
+// its protocol field, or nothing when the frame is too short.
+std::optional<size_t> cooked_header(int link_type, std::span<const uint8_t> frame,
+                                    CmduFragment &f) {
+    uint16_t hardware = 0;
+    size_t address_size = 0;
+    size_t address_at = 0;
+    size_t protocol_at = 0;
+    if (link_type == DLT_LINUX_SLL) {
+        if (frame.size() < 16) return std::nullopt;
+        f.cooked = direction(big_endian(frame, 0));
+        hardware = big_endian(frame, 2);
+        address_size = big_endian(frame, 4);
+        address_at = 6;
+        protocol_at = 14;
+    } else {
+        if (frame.size() < 20) return std::nullopt;
+        hardware = big_endian(frame, 8);
+        f.cooked = direction(frame[10]);
+        address_size = frame[11];
+        address_at = 12;
+        protocol_at = 0;
+    }
+    // The address is the sender's, whichever way the frame went.
+    if (hardware == kArphrdEthernet && address_size == 6) f.source = mac_at(frame, address_at);
+    return protocol_at;
+}
+
 }  // namespace
 
-std::optional<CmduFragment> parse_cmdu_frame(std::span<const uint8_t> frame) {
-    size_t at = 12;
-    if (frame.size() < at + 2) return std::nullopt;
-    uint16_t ethertype = big_endian(frame, at);
-    while ((ethertype == kEthertypeVlan || ethertype == kEthertypeQinQ) && frame.size() >= at + 6) {
-        at += 4;
-        ethertype = big_endian(frame, at);
+std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint8_t> frame) {
+    CmduFragment f;
+    size_t at = 0;
+    if (link_type == DLT_EN10MB) {
+        if (frame.size() < 14) return std::nullopt;
+        f.destination = mac_at(frame, 0);
+        f.source = mac_at(frame, 6);
+        at = 12;
+    } else if (link_type == DLT_LINUX_SLL || link_type == DLT_LINUX_SLL2) {
+        const auto protocol_at = cooked_header(link_type, frame, f);
+        if (!protocol_at.has_value()) return std::nullopt;
+        at = *protocol_at;
+    } else {
+        return std::nullopt;
     }
-    at += 2;
-    if (ethertype != kEthertype1905 || frame.size() < at + kCmduHeader) return std::nullopt;
-
-    CmduFragment f{};
-    std::copy_n(frame.begin(), 6, f.destination.begin());
-    std::copy_n(frame.begin() + 6, 6, f.source.begin());
-    f.message_version = frame[at];
-    f.message_type = big_endian(frame, at + 2);
-    f.message_id = big_endian(frame, at + 4);
-    f.fragment_id = frame[at + 6];
-    f.last_fragment = (frame[at + 7] & 0x80) != 0;
-    f.relay = (frame[at + 7] & 0x40) != 0;
-    f.tlvs = frame.subspan(at + kCmduHeader);
+    uint16_t ethertype = big_endian(frame, at);
+    // SLL v2 keeps its protocol in front; the data starts after the whole header.
+    at = link_type == DLT_LINUX_SLL2 ? 20 : at + 2;
+    while (ethertype == kEthertypeVlan || ethertype == kEthertypeQinQ) {
+        if (f.vlan_count == f.vlan_ids.size() || frame.size() < at + 4) return std::nullopt;
+        f.vlan_ids[f.vlan_count++] = big_endian(frame, at) & 0x0FFF;
+        ethertype = big_endian(frame, at + 2);
+        at += 4;
+    }
+    if (ethertype != kEthertype1905 || frame.size() < at + kCmduHeaderSize) return std::nullopt;
+    std::copy_n(frame.begin() + static_cast<ptrdiff_t>(at), kCmduHeaderSize, f.header.begin());
+    f.tlvs = frame.subspan(at + kCmduHeaderSize);
     return f;
 }
 
 TlvRun whole_tlvs(std::span<const uint8_t> tlvs) {
     size_t at = 0;
     while (tlvs.size() - at >= 3) {
-        if (tlvs[at] == 0x00) return {tlvs.first(at), true};
+        if (tlvs[at] == 0x00) return {tlvs.first(at), true, 0};
         const size_t size = 3 + size_t{big_endian(tlvs, at + 1)};
         if (size > tlvs.size() - at) break;
         at += size;
     }
-    return {tlvs.first(at), false};
+    return {tlvs.first(at), false, tlvs.size() - at};
 }
 
-}  // namespace corvex::inspect
+}  // namespace corvex::tool

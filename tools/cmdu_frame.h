@@ -1,4 +1,5 @@
-// Finds the 1905.1 message in an Ethernet frame and splits off its header.
+// Finds the 1905.1 message in a captured frame (Ethernet or Linux cooked, behind up to two
+// VLAN tags) and splits off its header.
 #pragma once
 
 #include <array>
@@ -6,33 +7,44 @@
 #include <optional>
 #include <span>
 
-namespace corvex::inspect {
+namespace corvex::tool {
 
 using Mac = std::array<uint8_t, 6>;
 
+inline constexpr size_t kCmduHeaderSize = 8;
+
+// How a Linux cooked capture saw a frame; it keeps no destination address.
+enum class CookedDirection : uint8_t { to_us, broadcast, multicast, to_other_host, sent_by_us };
+
 struct CmduFragment {
-    Mac destination;
-    Mac source;
-    uint8_t message_version;
-    uint16_t message_type;
-    uint16_t message_id;
-    uint8_t fragment_id;
-    bool last_fragment;
-    bool relay;
-    std::span<const uint8_t> tlvs;  // everything after the 8-byte header, padding included
+    std::optional<Mac> destination;  // absent in cooked captures
+    std::optional<Mac> source;       // absent when a cooked capture kept no 6-byte address
+    std::optional<CookedDirection> cooked;
+    std::array<uint16_t, 2> vlan_ids{};  // outer tag first
+    uint8_t vlan_count = 0;
+    std::array<uint8_t, kCmduHeaderSize> header{};  // as on the wire
+    std::span<const uint8_t> tlvs;                  // everything after the header, padding included
+
+    uint8_t message_version() const { return header[0]; }
+    uint16_t message_type() const { return static_cast<uint16_t>(header[2] << 8 | header[3]); }
+    uint16_t message_id() const { return static_cast<uint16_t>(header[4] << 8 | header[5]); }
+    uint8_t fragment_id() const { return header[6]; }
+    bool last_fragment() const { return (header[7] & 0x80) != 0; }
+    bool relay() const { return (header[7] & 0x40) != 0; }
 };
 
-// The 1905.1 fragment an Ethernet frame carries (VLAN tags are skipped), or nothing when
-// the frame carries another protocol or is too short for the header.
-std::optional<CmduFragment> parse_cmdu_frame(std::span<const uint8_t> frame);
+// The 1905.1 fragment a frame of the given link type carries, or nothing when the frame
+// carries another protocol or is too short for the header.
+std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint8_t> frame);
 
 struct TlvRun {
     std::span<const uint8_t> tlvs;  // whole TLVs only, End of message excluded
-    bool ended;                     // an End of message TLV followed them
+    bool ended = false;             // an End of message TLV followed them
+    size_t cut_bytes = 0;           // bytes of a last TLV that does not fit, when not ended
 };
 
 // The whole TLVs at the start of a fragment's TLV bytes. What follows an End of message
 // (Ethernet padding) and a last TLV cut short are left out.
 TlvRun whole_tlvs(std::span<const uint8_t> tlvs);
 
-}  // namespace corvex::inspect
+}  // namespace corvex::tool

@@ -1,35 +1,144 @@
 #include "reassembly.h"
 
-namespace corvex::inspect {
+#include <algorithm>
+#include <string>
 
-std::optional<Message> Reassembly::add(const CmduFragment &fragment, size_t packet) {
-    const Key key{fragment.source, fragment.message_id};
-    auto found = pending_.find(key);
-    // A first fragment starts over; a later one must follow the one before it.
-    if (fragment.fragment_id == 0 || found == pending_.end() ||
-        found->second.fragments != fragment.fragment_id) {
-        Message fresh;
-        fresh.header = fragment;
-        fresh.first_packet = packet;
-        found = pending_.insert_or_assign(key, std::move(fresh)).first;
-    }
-    Message &message = found->second;
-    const TlvRun run = whole_tlvs(fragment.tlvs);
-    message.tlvs.insert(message.tlvs.end(), run.tlvs.begin(), run.tlvs.end());
-    ++message.fragments;
-    if (!fragment.last_fragment) return std::nullopt;
+namespace corvex::tool {
+namespace {
 
-    message.terminated = run.ended;
-    message.tlvs.insert(message.tlvs.end(), {0x00, 0x00, 0x00});
-    Message done = std::move(message);
-    pending_.erase(found);
-    return done;
+FragmentSeen seen(const CmduFragment &fragment, const Packet &packet, const TlvRun &run) {
+    FragmentSeen s;
+    s.id = fragment.fragment_id();
+    s.packet = packet.number;
+    s.captured_size = static_cast<uint32_t>(packet.data.size());
+    s.original_size = packet.original_size;
+    s.cut_bytes = run.cut_bytes;
+    s.ended = run.ended;
+    return s;
 }
 
-std::vector<Message> Reassembly::unfinished() const {
+Message started(const CmduFragment &fragment, const Packet &packet) {
+    Message m;
+    m.frame = fragment;
+    m.frame.tlvs = {};  // points into the packet, which does not outlive this call
+    m.seconds = packet.seconds;
+    m.microseconds = packet.microseconds;
+    m.first_packet = packet.number;
+    return m;
+}
+
+// The header a whole message would have had unfragmented.
+void put_header(Message &m, const std::array<uint8_t, kCmduHeaderSize> &header) {
+    m.bytes.assign(header.begin(), header.end());
+    m.bytes[6] = 0;
+    m.bytes[7] = static_cast<uint8_t>(0x80 | (header[7] & 0x40));
+}
+
+void close(Message &m) {
+    m.bytes.insert(m.bytes.end(), {0x00, 0x00, 0x00});
+}
+
+}  // namespace
+
+std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet &packet) {
+    const TlvRun run = whole_tlvs(fragment.tlvs);
+    const Key key{fragment.source.value_or(Mac{}), fragment.message_type(), fragment.message_id()};
+    auto found = pending_.find(key);
+    std::vector<Message> out;
+
+    // Most messages fit one frame: they need no bookkeeping.
+    if (found == pending_.end() && fragment.fragment_id() == 0 && fragment.last_fragment()) {
+        Message m = started(fragment, packet);
+        m.fragments.push_back(seen(fragment, packet, run));
+        put_header(m, fragment.header);
+        m.bytes.insert(m.bytes.end(), run.tlvs.begin(), run.tlvs.end());
+        close(m);
+        out.push_back(std::move(m));
+        return out;
+    }
+
+    if (found != pending_.end()) {
+        Pending &p = found->second;
+        const auto same_id = p.pieces.find(fragment.fragment_id());
+        if (same_id != p.pieces.end()) {
+            const Piece &held = same_id->second;
+            const bool same =
+                held.header == fragment.header && std::ranges::equal(held.tlvs, run.tlvs);
+            if (same || fragment.fragment_id() != 0) {
+                p.start.repeats.push_back("fragment " + std::to_string(fragment.fragment_id()) +
+                                          " came again in packet " + std::to_string(packet.number) +
+                                          (same ? "" : " with other bytes; the first is kept"));
+                return out;
+            }
+            // Another first fragment under the same key: a new message reuses it.
+            out.push_back(joined(p, Completion::discarded));
+            pending_.erase(found);
+            found = pending_.end();
+        } else if (p.last_id >= 0 && fragment.fragment_id() > p.last_id) {
+            p.start.repeats.push_back("fragment " + std::to_string(fragment.fragment_id()) +
+                                      " in packet " + std::to_string(packet.number) +
+                                      " follows the last fragment; left out");
+            return out;
+        } else if (fragment.last_fragment() && p.pieces.rbegin()->first > fragment.fragment_id()) {
+            // A last fragment below those held ends another message than theirs.
+            out.push_back(joined(p, Completion::discarded));
+            pending_.erase(found);
+            found = pending_.end();
+        }
+    }
+    if (found == pending_.end()) {
+        found = pending_.emplace(key, Pending{started(fragment, packet), {}, -1}).first;
+    }
+
+    Pending &p = found->second;
+    if (fragment.fragment_id() == 0 && !p.pieces.empty()) {
+        // Fragment 0 carries the header that speaks for the message; the packet number and
+        // time stay those of the fragment that came first.
+        p.start.frame = fragment;
+        p.start.frame.tlvs = {};
+    }
+    Piece piece{seen(fragment, packet, run), fragment.header,
+                std::vector<uint8_t>(run.tlvs.begin(), run.tlvs.end())};
+    p.pieces.insert_or_assign(fragment.fragment_id(), std::move(piece));
+    if (fragment.last_fragment()) p.last_id = fragment.fragment_id();
+
+    if (complete(p)) {
+        out.push_back(joined(p, Completion::whole));
+        pending_.erase(found);
+    }
+    return out;
+}
+
+bool Reassembly::complete(const Pending &p) {
+    return p.last_id >= 0 && p.pieces.size() == static_cast<size_t>(p.last_id) + 1;
+}
+
+Message Reassembly::joined(Pending &p, Completion completion) {
+    Message m = std::move(p.start);
+    m.completion = completion;
+    m.last_fragment_seen = p.last_id >= 0;
+    const auto first = p.pieces.find(0);
+    put_header(m, first != p.pieces.end() ? first->second.header : p.pieces.begin()->second.header);
+    const int highest = p.last_id >= 0 ? p.last_id : p.pieces.rbegin()->first;
+    for (int id = 0; id <= highest; ++id) {
+        const auto piece = p.pieces.find(static_cast<uint8_t>(id));
+        if (piece == p.pieces.end()) {
+            m.missing.push_back(static_cast<uint8_t>(id));
+            continue;
+        }
+        m.fragments.push_back(piece->second.seen);
+        m.bytes.insert(m.bytes.end(), piece->second.tlvs.begin(), piece->second.tlvs.end());
+    }
+    close(m);
+    return m;
+}
+
+std::vector<Message> Reassembly::finish() {
     std::vector<Message> left;
-    for (const auto &[key, message] : pending_) left.push_back(message);
+    for (auto &[key, pending] : pending_) left.push_back(joined(pending, Completion::unfinished));
+    pending_.clear();
+    std::ranges::sort(left, {}, &Message::first_packet);
     return left;
 }
 
-}  // namespace corvex::inspect
+}  // namespace corvex::tool

@@ -1,37 +1,47 @@
-// Joins the fragments of a 1905.1 message. Fragments are cut at TLV boundaries, so a
-// message is the whole TLVs of its fragments in order, closed by one End of message.
+// Joins the fragments of 1905.1 messages. Fragments are cut at TLV boundaries, so a message
+// is the whole TLVs of its fragments in fragment order, closed by one End of message.
+// Fragments may come out of order; repeats are set aside with a note. Nothing is guessed:
+// a message that misses fragments is joined from those that came, and says which are missing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <utility>
+#include <tuple>
 #include <vector>
 
-#include "cmdu_frame.h"
+#include "capture.h"
+#include "message.h"
 
-namespace corvex::inspect {
-
-struct Message {
-    CmduFragment header;        // of the first fragment; its `tlvs` is not used
-    std::vector<uint8_t> tlvs;  // the TLVs of all fragments, then End of message
-    int fragments = 0;
-    bool terminated = false;  // the sender's last fragment held an End of message
-    size_t first_packet = 0;  // position of the first fragment in the capture
-};
+namespace corvex::tool {
 
 class Reassembly {
   public:
-    // Takes the fragment found in packet `packet`; returns the message it completes, if any.
-    // A fragment that does not continue the message it belongs to is set aside with a note.
-    std::optional<Message> add(const CmduFragment &fragment, size_t packet);
+    // Takes the fragment found in `packet`; returns the messages it completes or displaces
+    // (a message whose key a new first fragment takes over is given up, as discarded).
+    std::vector<Message> add(const CmduFragment &fragment, const Packet &packet);
 
-    // Messages whose last fragment never came.
-    std::vector<Message> unfinished() const;
+    // Messages still waiting for fragments, in the order their first packets came; the
+    // reassembly is empty afterwards.
+    std::vector<Message> finish();
 
   private:
-    using Key = std::pair<Mac, uint16_t>;  // sender, message identifier
-    std::map<Key, Message> pending_;
+    struct Piece {
+        FragmentSeen seen;
+        std::array<uint8_t, kCmduHeaderSize> header;
+        std::vector<uint8_t> tlvs;  // whole TLVs only
+    };
+    struct Pending {
+        Message start;                    // who sent it and when; no bytes yet
+        std::map<uint8_t, Piece> pieces;  // by fragment id
+        int last_id = -1;                 // the fragment flagged last, once it came
+    };
+    using Key = std::tuple<Mac, uint16_t, uint16_t>;  // sender, message type, identifier
+
+    static Message joined(Pending &pending, Completion completion);
+    static bool complete(const Pending &pending);
+
+    std::map<Key, Pending> pending_;
 };
 
-}  // namespace corvex::inspect
+}  // namespace corvex::tool

@@ -1,15 +1,21 @@
 #include "json/output.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 namespace corvex::json {
 
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+}  // namespace
+
 void append_hex(std::string &out, const uint8_t *bytes, size_t size) {
-    static const char digits[] = "0123456789abcdef";
+    const size_t start = out.size();
+    out.resize(start + 2 * size);
     for (size_t i = 0; i < size; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 0x0F];
+        out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
+        out[start + 2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
     }
 }
 
@@ -181,21 +187,36 @@ void Output::end_list() {
     if (style_ == Style::json) out_ += ']';
 }
 
+// Written by hand rather than through printf: the printer's time is mostly numbers.
 void Output::number(uint64_t value, unsigned width, bool code) {
-    out_ += std::to_string(value);
+    char digits[20];
+    char *const end = digits + sizeof digits;
+    char *p = end;
+    uint64_t rest = value;
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    out_.append(p, end);
     if (code && style_ == Style::text) {
-        char hex[24];
-        std::snprintf(hex, sizeof hex, " (0x%0*" PRIx64 ")", static_cast<int>(2 * width), value);
-        out_ += hex;
+        out_ += " (0x";
+        for (unsigned shift = 8 * width; shift != 0;) {
+            shift -= 4;
+            out_ += kHexDigits[(value >> shift) & 0x0F];
+        }
+        out_ += ')';
     }
 }
 
 void Output::mac(const uint8_t *b) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", b[0], b[1], b[2], b[3], b[4],
-                  b[5]);
+    char text[19];
+    for (size_t i = 0; i < 6; ++i) {
+        text[3 * i] = kHexDigits[b[i] >> 4];
+        text[3 * i + 1] = kHexDigits[b[i] & 0x0F];
+        text[3 * i + 2] = ':';
+    }
     if (style_ == Style::json) out_ += '"';
-    out_ += text;
+    out_.append(text, 17);
     if (style_ == Style::json) out_ += '"';
 }
 

@@ -1,5 +1,6 @@
 #include "json/tlv_json.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,8 +116,8 @@ std::string explain_tlv(const uint8_t *tlv) {
     // Walked again by hand, so that the Reader can say where it stopped.
     auto *record = static_cast<uint8_t *>(mem::alloc_zeroed(1, format->record_size));
     if (record == nullptr) return trimmed(format->policy.record_oom);
-    record[0] = type;
-    std::memcpy(record + 1, &length, sizeof length);
+    record[offsetof(tlv_eom, tlv_type)] = type;
+    std::memcpy(record + offsetof(tlv_eom, tlv_len), &length, sizeof length);
     Reader reader(as_input(tlv) + 3, length, format->policy.array_oom);
     const bool read = format->read(reader, record);
     format->release(record);

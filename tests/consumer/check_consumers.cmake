@@ -35,7 +35,7 @@ function(expect_library_source program shared prefix)
     if(at EQUAL -1)
       message(FATAL_ERROR "${program} does not load libcorvex from ${prefix}:\n${loaded}")
     endif()
-  elseif(loaded MATCHES "libcorvex")
+  elseif(loaded MATCHES "libcorvex\\.so")  # libcorvex-json is shared in every build
     message(FATAL_ERROR "${program} loads libcorvex although it was linked statically:\n${loaded}")
   endif()
 endfunction()

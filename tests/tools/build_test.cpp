@@ -1,0 +1,135 @@
+// `corvex build`: JSON Lines to frames, refusals that name the line and the field, and
+// fragmentation that the inspector joins back into the very message.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "build.h"
+#include "captures.h"
+
+namespace corvex::tool::testing {
+namespace {
+
+std::string neighbours(int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) {
+        char mac[40];
+        std::snprintf(mac, sizeof mac, "%s{\"mac_address\":\"3c:2e:ff:00:%02x:%02x\"}",
+                      i == 0 ? "" : ",", i / 256, i % 256);
+        list += mac;
+    }
+    return list;
+}
+
+struct Built {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Built build(const std::string &jsonl, const BuildOptions &options) {
+    std::FILE *in = fmemopen(const_cast<char *>(jsonl.data()), jsonl.size(), "r");
+    char *out_buffer = nullptr;
+    char *err_buffer = nullptr;
+    size_t out_size = 0;
+    size_t err_size = 0;
+    std::FILE *out = open_memstream(&out_buffer, &out_size);
+    std::FILE *err = open_memstream(&err_buffer, &err_size);
+    Built b;
+    b.status = build_capture(in, "in.jsonl", options, out, err);
+    std::fclose(in);
+    if (options.hex) std::fclose(out);  // a pcap writer closes its own
+    b.out.assign(out_buffer, out_size);
+    std::free(out_buffer);
+    b.err = contents(err, err_buffer, err_size);
+    return b;
+}
+
+TEST(Build, WritesTheEthernetFramesOfEachLine) {
+    BuildOptions hex_lines;
+    hex_lines.hex = true;
+    const Built b = build(
+        "{\"source\":\"02:aa:bb:cc:dd:11\",\"destination\":\"02:cc:dd:ee:ff:01\",\"vlan\":[100,200]"
+        ","
+        "\"message_type\":2,\"mid\":258,\"tlvs\":[{\"tlv_type\":179,\"profile\":2}]}\n\n",
+        hex_lines);
+    EXPECT_EQ(b.status, kAllClean) << b.err;
+    EXPECT_EQ(b.out,
+              "02ccddeeff01"
+              "02aabbccdd11"
+              "81000064"
+              "810000c8"
+              "893a"
+              "0000000201020080"
+              "b3000102"
+              "000000" +
+                  std::string(size_t{46}, '0') + "\n")
+        << "tagged, the header with the last-fragment flag, End of message, padding to 60";
+}
+
+TEST(Build, RefusalsNameTheLineAndTheField) {
+    BuildOptions hex_lines;
+    hex_lines.hex = true;
+    const Built b = build(
+        "{\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n"
+        "{\"source\":\"02:aa\",\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n"
+        "{\"message_type\":3,\"mid\":1,\"tlvs\":[{\"tlv_type\":1,\"al_mac_address\":\"02:aa\"}]}\n"
+        "{\"vlan\":[5000],\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n"
+        "not json\n"
+        "{\"message_type\":2,\"mdi\":1,\"tlvs\":[]}\n",
+        hex_lines);
+    EXPECT_EQ(b.status, kSomeFailed);
+    EXPECT_EQ(b.err,
+              "in.jsonl:2: source: \"02:aa\" is not a MAC address\n"
+              "in.jsonl:3: tlvs[0].al_mac_address: 2 bytes, not 6\n"
+              "in.jsonl:4: vlan[0]: 5000 is not a VLAN id\n"
+              "in.jsonl:5: not a JSON object\n"
+              "in.jsonl:6: mid: missing\n");
+    EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 1) << "the good line still goes out";
+}
+
+TEST(Build, AMessageLargerThanTheFrameIsCutAndJoinedBack) {
+    const std::string line =
+        "{\"time\":\"2024-05-01T10:00:00.250000Z\",\"message_type\":3,\"mid\":9,"
+        "\"tlvs\":[{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:10\","
+        "\"non_1905_neighbors\":[" +
+        neighbours(100) +
+        "]},"
+        "{\"tlv_type\":6,\"local_mac_address\":\"02:aa:bb:cc:dd:20\","
+        "\"non_1905_neighbors\":[" +
+        neighbours(60) +
+        "]},"
+        "{\"tlv_type\":131,\"radio\":[]}]}";
+    std::vector<BuiltFrame> frames;
+    std::string error;
+    ASSERT_TRUE(frames_of_line(line, 700, frames, error)) << error;
+    ASSERT_EQ(frames.size(), 2U) << "each TLV fits a frame, not both together";
+    std::vector<Bytes> captured;
+    for (const BuiltFrame &f : frames) {
+        EXPECT_LE(f.bytes.size(), 14U + 700U);
+        EXPECT_EQ(f.seconds, 1714557600);
+        EXPECT_EQ(f.microseconds, 250000U);
+        captured.push_back(f.bytes);
+    }
+    const ToolRun run = inspect(pcap(captured), json_options());
+    const auto message = nlohmann::json::parse(run.out);
+    EXPECT_EQ(message["fragments"].size(), 2U);
+    EXPECT_EQ(message["verdict"], "failed") << "a topology response lacks device information";
+    ASSERT_EQ(message["tlvs"].size(), 3U);
+    EXPECT_EQ(message["tlvs"][0]["non_1905_neighbors"].size(), 100U);
+    EXPECT_EQ(message["tlvs"][1]["non_1905_neighbors"].size(), 60U);
+    for (const auto &tlv : message["tlvs"]) EXPECT_EQ(tlv["verdict"], "same");
+}
+
+TEST(Build, TheToolsOwnWordsAreLeftOutButOtherKeysAreNot) {
+    const ToolRun run =
+        inspect(pcap({frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007")}), json_options());
+    std::vector<BuiltFrame> frames;
+    std::string error;
+    ASSERT_TRUE(frames_of_line(run.out, 0, frames, error)) << error << "\n" << run.out;
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(frames[0].bytes, frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007"));
+}
+
+}  // namespace
+}  // namespace corvex::tool::testing

@@ -1,0 +1,139 @@
+// What the reports say about a message: the rule that broke, the verdict of a TLV and why,
+// the layouts known to differ from the standard's, and which messages the filters keep.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "captures.h"
+
+namespace corvex::tool::testing {
+namespace {
+
+const std::string kEnd = "000000";
+const std::string kAp = "02aabbccdd20";
+const std::string kSta = "3c2eff000001";
+const std::string kTarget = "02aabbccdd10";
+
+nlohmann::json first_json(const Bytes &capture) {
+    return nlohmann::json::parse(inspect(capture, json_options()).out);
+}
+
+TEST(Views, EveryBrokenRuleOfBothProfilesIsNamed) {
+    // A topology response without its device information breaks both profiles.
+    const auto m = first_json(pcap({frame(3, 1, 0, true, "83 0001 00" + kEnd)}));
+    EXPECT_EQ(m["verdict"], "failed");
+    EXPECT_EQ(m["profile_1"]["broken"],
+              nlohmann::json(
+                  {"profile 1: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times"}));
+    EXPECT_EQ(m["profile_2"]["broken"],
+              nlohmann::json(
+                  {"profile 2: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times",
+                   "profile 2: 0xB3 MAP_TLV_MULTIAP_PROFILE wanted once, seen 0 times"}));
+    EXPECT_EQ(m["failures"].size(), 3U);
+}
+
+TEST(Views, ATlvSaysWhyItDoesNotDecodeOrWhereItDiffers) {
+    const auto m = first_json(
+        pcap({frame(0x8015, 1, 0, true,
+                    "9c 0000" + std::string(" 9c 0013 ") + kAp + kSta + "00" + kTarget + kEnd)}));
+    ASSERT_EQ(m["tlvs"].size(), 2U);
+    EXPECT_EQ(m["tlvs"][0]["verdict"], "undecodable");
+    EXPECT_EQ(m["tlvs"][0]["reason"], "Empty tlv");
+    // A standard peer's report: status 0 with a target, which this codec does not send.
+    EXPECT_EQ(m["tlvs"][1]["verdict"], "differs");
+    EXPECT_EQ(m["tlvs"][1]["differs_at"], 2) << "the length byte is the first to differ";
+    EXPECT_NE(m["tlvs"][1]["layout_note"].get<std::string>().find("standard"), std::string::npos);
+}
+
+TEST(Views, OnlyTheThreeDivergentLayoutsCarryANote) {
+    std::string tlvs = "91 0003 00 aabb";     // client capability report
+    tlvs += " 9a 0008 " + kSta + "00 00";     // beacon metrics response
+    tlvs += " 9c 000d " + kAp + kSta + "00";  // steering BTM report
+    tlvs += " 95 0006 " + kSta;               // STA MAC address
+    const auto m = first_json(pcap({frame(0x8015, 1, 0, true, tlvs + kEnd)}));
+    ASSERT_EQ(m["tlvs"].size(), 4U);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(m["tlvs"][i].contains("layout_note")) << i;
+    EXPECT_FALSE(m["tlvs"][3].contains("layout_note"));
+    const ToolRun text = inspect(pcap({frame(0x8015, 1, 0, true, tlvs + kEnd)}));
+    EXPECT_NE(text.out.find("MAP_TLV_CLIENT_CAPABILITY_REPORT (0x91)  length 3"),
+              std::string::npos);
+    EXPECT_NE(text.out.find("    note: this codec reads a length byte in front of the frame body"),
+              std::string::npos)
+        << text.out;
+}
+
+TEST(Views, FiltersKeepTheMessagesAskedForAndTheStatusFollowsThem) {
+    const Bytes capture = pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd),
+                                frame(2, 2, 0, true, "b3 0001 09 b3 0001 02" + kEnd),
+                                frame(0x8015, 3, 0, true, "9c 000d " + kAp + kSta + "00" + kEnd)});
+    InspectOptions failed;
+    failed.failed_only = true;
+    const ToolRun only_failed = inspect(capture, failed);
+    EXPECT_EQ(only_failed.status, kSomeFailed);
+    EXPECT_EQ(only_failed.out.find("packet 1 "), std::string::npos);
+    EXPECT_NE(only_failed.out.find("packet 2 "), std::string::npos);
+
+    InspectOptions btm;
+    btm.tlv = 0x9C;
+    const ToolRun only_btm = inspect(capture, btm);
+    EXPECT_EQ(only_btm.status, kAllClean) << "the failed message is not shown";
+    EXPECT_EQ(only_btm.out.rfind("packet 3 ", 0), 0U) << only_btm.out;
+    EXPECT_EQ(only_btm.out.find("packet 2 "), std::string::npos);
+
+    InspectOptions bare;
+    bare.style.fields = false;
+    const ToolRun no_fields = inspect(capture, bare);
+    EXPECT_NE(no_fields.out.find("MAP_TLV_MULTIAP_PROFILE (0xB3)  length 1"), std::string::npos);
+    EXPECT_EQ(no_fields.out.find("profile: 2"), std::string::npos);
+}
+
+// The verdicts of TLVs already seen are remembered, up to a bound past which they are let go;
+// what is shown must not change either way.
+TEST(Views, RememberedVerdictsChangeNothingPastTheirBound) {
+    std::vector<Bytes> frames;
+    char tlv[32];
+    for (unsigned i = 0; i < 20000; ++i) {
+        std::snprintf(tlv, sizeof tlv, "01 0006 02aa%08x", i % 17000);
+        frames.push_back(frame(1, static_cast<uint16_t>(i), 0, true, tlv + kEnd));
+    }
+    const ToolRun run = inspect(pcap(frames), json_options());
+    EXPECT_EQ(run.status, kAllClean);
+    size_t lines = 0;
+    for (size_t at = 0; at < run.out.size(); at = run.out.find('\n', at) + 1, ++lines) {
+        if (lines % 1000 != 999) continue;  // a sample is enough to see that none drifts
+        const auto m = nlohmann::json::parse(run.out.substr(at, run.out.find('\n', at) - at));
+        char mac[20];
+        const unsigned i = (lines % 17000);
+        std::snprintf(mac, sizeof mac, "02:aa:%02x:%02x:%02x:%02x", i >> 24, i >> 16 & 0xFF,
+                      i >> 8 & 0xFF, i & 0xFF);
+        EXPECT_EQ(m["tlvs"][0]["al_mac_address"], mac) << "message " << lines;
+        EXPECT_EQ(m["verdict"], "clean");
+    }
+    EXPECT_EQ(lines, 20000U);
+}
+
+TEST(Views, TheSummaryCountsTypesAndReasons) {
+    const Bytes capture =
+        pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd), frame(2, 2, 0, true, "b3 0001 02" + kEnd),
+              frame(2, 3, 0, true, "b3 0000" + kEnd), hex("ffffffffffff 020000000099 0800 4500")});
+    InspectOptions summary;
+    summary.style.summary = true;
+    summary.style.json = true;
+    const ToolRun run = inspect(capture, summary);
+    EXPECT_EQ(run.status, kSomeFailed);
+    const auto s = nlohmann::json::parse(run.out);
+    EXPECT_EQ(s["packets"], 4);
+    EXPECT_EQ(s["frames"], 3);
+    EXPECT_EQ(s["clean"], 2);
+    EXPECT_EQ(s["failed"], 1);
+    EXPECT_EQ(s["message_types"][0]["count"], 3);
+    EXPECT_EQ(s["tlv_types"][0]["label"], "MAP_TLV_MULTIAP_PROFILE (0xB3)");
+    EXPECT_EQ(s["tlv_types"][0]["count"], 3);
+    ASSERT_FALSE(s["failures"].empty());
+    EXPECT_EQ(s["failures"].back()["reason"],
+              "MAP_TLV_MULTIAP_PROFILE (0xB3) does not decode: declared length 0, the format takes "
+              "exactly 1");
+}
+
+}  // namespace
+}  // namespace corvex::tool::testing

@@ -1,0 +1,215 @@
+#include "build.h"
+
+#include <pcap/pcap.h>
+
+#include <nlohmann/json.hpp>
+
+#include "corvex/json.h"
+#include "formatting.h"
+#include "inspect_run.h"
+
+namespace corvex::tool {
+namespace {
+
+using nlohmann::json;
+
+constexpr Mac kDefaultSource = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+constexpr Mac kMultiApMulticast = {0x01, 0x80, 0xC2, 0x00, 0x00, 0x13};
+constexpr size_t kEthernetMinimum = 60;
+
+// What `corvex --json` adds to a message and to its TLVs: where it was seen and the
+// verdicts. The codec takes everything else, and refuses what it does not know.
+constexpr const char *kMessageWords[] = {
+    "packet",  "cooked",    "fragments", "missing_fragments", "last_fragment_seen",
+    "notes",   "profile_1", "profile_2", "wsc_form",          "verdict",
+    "failures"};
+constexpr const char *kTlvWords[] = {"length", "verdict", "differs_at", "reason", "layout_note"};
+
+struct Link {
+    Mac source = kDefaultSource;
+    Mac destination = kMultiApMulticast;
+    std::vector<uint16_t> vlans;
+    int64_t seconds = 0;
+    uint32_t microseconds = 0;
+};
+
+bool mac_field(json &message, const char *name, Mac &mac, std::string &error) {
+    const auto found = message.find(name);
+    if (found == message.end()) return true;
+    if (!found->is_null()) {
+        const auto parsed =
+            found->is_string() ? parse_mac(found->get<std::string>()) : std::nullopt;
+        if (!parsed) {
+            error = std::string(name) + ": " + found->dump() + " is not a MAC address";
+            return false;
+        }
+        mac = *parsed;
+    }
+    message.erase(found);
+    return true;
+}
+
+bool link_fields(json &message, Link &link, std::string &error) {
+    if (!mac_field(message, "source", link.source, error) ||
+        !mac_field(message, "destination", link.destination, error)) {
+        return false;
+    }
+    if (const auto vlan = message.find("vlan"); vlan != message.end()) {
+        if (!vlan->is_array() || vlan->size() > 2) {
+            error = "vlan: a list of at most two VLAN ids";
+            return false;
+        }
+        for (size_t i = 0; i < vlan->size(); ++i) {
+            const json &id = (*vlan)[i];
+            if (!id.is_number_unsigned() || id.get<uint64_t>() > 4095) {
+                error = "vlan[" + std::to_string(i) + "]: " + id.dump() + " is not a VLAN id";
+                return false;
+            }
+            link.vlans.push_back(id.get<uint16_t>());
+        }
+        message.erase(vlan);
+    }
+    if (const auto time = message.find("time"); time != message.end()) {
+        if (!time->is_string() ||
+            !parse_iso_time(time->get<std::string>(), link.seconds, link.microseconds)) {
+            error = "time: " + time->dump() + " is not a time like \"2024-01-31T12:00:00.000000Z\"";
+            return false;
+        }
+        message.erase(time);
+    }
+    return true;
+}
+
+void strip_tool_words(json &message) {
+    for (const char *word : kMessageWords) message.erase(word);
+    const auto tlvs = message.find("tlvs");
+    if (tlvs == message.end() || !tlvs->is_array()) return;
+    for (json &tlv : *tlvs) {
+        if (!tlv.is_object()) continue;
+        for (const char *word : kTlvWords) tlv.erase(word);
+    }
+}
+
+std::vector<uint8_t> ethernet(const Link &link, std::span<const uint8_t> cmdu) {
+    std::vector<uint8_t> frame(link.destination.begin(), link.destination.end());
+    frame.insert(frame.end(), link.source.begin(), link.source.end());
+    for (uint16_t id : link.vlans) {
+        frame.insert(frame.end(),
+                     {0x81, 0x00, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)});
+    }
+    frame.insert(frame.end(), {0x89, 0x3A});
+    frame.insert(frame.end(), cmdu.begin(), cmdu.end());
+    if (frame.size() < kEthernetMinimum) frame.resize(kEthernetMinimum, 0);
+    return frame;
+}
+
+std::string hex_line(const std::vector<uint8_t> &bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string line;
+    line.reserve(bytes.size() * 2 + 1);
+    for (uint8_t b : bytes) {
+        line += kDigits[b >> 4];
+        line += kDigits[b & 0x0F];
+    }
+    line += '\n';
+    return line;
+}
+
+// Reads one line of any length; false at the end of the input.
+bool read_line(std::FILE *in, std::string &line) {
+    line.clear();
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    return c != EOF || !line.empty();
+}
+
+}  // namespace
+
+bool frames_of_line(const std::string &line, size_t frame_size, std::vector<BuiltFrame> &frames,
+                    std::string &error) {
+    json message = json::parse(line, nullptr, false);
+    if (message.is_discarded() || !message.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    Link link;
+    if (!link_fields(message, link, error)) return false;
+    strip_tool_words(message);
+
+    const std::string text = message.dump();
+    uint8_t *cmdus = nullptr;
+    size_t *sizes = nullptr;
+    size_t count = 0;
+    char *why = nullptr;
+    if (!corvex_cmdu_from_json(text.data(), text.size(), frame_size, &cmdus, &sizes, &count,
+                               &why)) {
+        error = why != nullptr ? why : "the codec refuses the message";
+        corvex_json_free(why);
+        return false;
+    }
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        frames.push_back({link.seconds, link.microseconds,
+                          ethernet(link, std::span<const uint8_t>(cmdus + at, sizes[i]))});
+        at += sizes[i];
+    }
+    corvex_json_free(cmdus);
+    corvex_json_free(sizes);
+    return true;
+}
+
+int build_capture(std::FILE *in, const std::string &input, const BuildOptions &options,
+                  std::FILE *out, std::FILE *err) {
+    pcap_t *dead = nullptr;
+    pcap_dumper_t *dumper = nullptr;
+    if (!options.hex) {
+        dead = pcap_open_dead(DLT_EN10MB, 65535);
+        dumper = dead != nullptr ? pcap_dump_fopen(dead, out) : nullptr;
+        if (dumper == nullptr) {
+            std::fprintf(err, "corvex build: cannot write a pcap to %s\n", options.output.c_str());
+            if (dead != nullptr) pcap_close(dead);
+            return kUnreadable;
+        }
+    }
+    int status = kAllClean;
+    std::string line;
+    std::vector<BuiltFrame> frames;
+    for (size_t number = 1; read_line(in, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        frames.clear();
+        std::string error;
+        if (!frames_of_line(line, options.frame_size, frames, error)) {
+            std::fprintf(err, "%s:%zu: %s\n", input.c_str(), number, error.c_str());
+            status = kSomeFailed;
+            continue;
+        }
+        for (const BuiltFrame &f : frames) {
+            if (options.hex) {
+                const std::string hex = hex_line(f.bytes);
+                std::fwrite(hex.data(), 1, hex.size(), out);
+                continue;
+            }
+            pcap_pkthdr header{};
+            header.ts.tv_sec = static_cast<time_t>(f.seconds);
+            header.ts.tv_usec = static_cast<suseconds_t>(f.microseconds);
+            header.caplen = header.len = static_cast<uint32_t>(f.bytes.size());
+            pcap_dump(reinterpret_cast<u_char *>(dumper), &header, f.bytes.data());
+        }
+    }
+    bool written = true;
+    if (dumper != nullptr) {
+        written = pcap_dump_flush(dumper) == 0;
+        pcap_dump_close(dumper);  // closes `out` too
+        pcap_close(dead);
+    } else {
+        written = std::fflush(out) == 0;
+    }
+    if (!written || std::ferror(in)) {
+        std::fprintf(err, "corvex build: %s\n",
+                     written ? ("cannot read " + input).c_str() : "cannot write the output");
+        return kUnreadable;
+    }
+    return status;
+}
+
+}  // namespace corvex::tool

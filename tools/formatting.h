@@ -1,0 +1,26 @@
+// How addresses, times and directions read, alike in the text and the JSON output.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cmdu_frame.h"
+
+namespace corvex::tool {
+
+std::string mac_text(const Mac &mac);
+void append_mac(std::string &out, const Mac &mac);
+// Parses "aa:bb:cc:dd:ee:ff".
+std::optional<Mac> parse_mac(const std::string &text);
+
+// "2023-11-14 22:13:20.000001" (UTC), or with `iso` "2023-11-14T22:13:20.000001Z".
+std::string time_text(int64_t seconds, uint32_t microseconds, bool iso);
+void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso);
+// Parses the ISO form back.
+bool parse_iso_time(const std::string &text, int64_t &seconds, uint32_t &microseconds);
+
+// "multicast", "sent by us", ...
+const char *direction_text(CookedDirection direction);
+
+}  // namespace corvex::tool

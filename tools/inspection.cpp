@@ -1,0 +1,199 @@
+#include "inspection.h"
+
+#include <cstdio>
+
+#include "divergences.h"
+#include "map2.h"
+#include "names.h"
+
+namespace corvex::tool {
+namespace {
+
+constexpr uint16_t kWscMessage = 0x0009;
+
+// The lines of a report that the library handed over, which is then released.
+std::vector<std::string> lines(char *report) {
+    std::vector<std::string> out;
+    if (report == nullptr) return out;
+    const char *at = report;
+    while (*at != '\0') {
+        const char *end = at;
+        while (*end != '\0' && *end != '\n') ++end;
+        if (end != at) out.emplace_back(at, end);
+        at = *end == '\n' ? end + 1 : end;
+    }
+    corvex_json_free(report);
+    return out;
+}
+
+// The library's string as a std::string, which is then released.
+std::string taken(char *text) {
+    std::string out = text != nullptr ? text : "";
+    corvex_json_free(text);
+    return out;
+}
+
+// Beyond these the memory is given back and judging starts afresh.
+constexpr size_t kMostRemembered = 1 << 14;
+constexpr size_t kMostRememberedBytes = size_t{16} << 20;
+
+}  // namespace
+
+const std::string &fields_text(const TlvInspection &t) {
+    if (!t.facts->text) {
+        char *error = nullptr;
+        std::string text = taken(corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error));
+        if (!text.empty()) text += '\n';
+        if (error != nullptr) text += "      " + taken(error) + "\n";
+        t.facts->text = std::move(text);
+    }
+    return *t.facts->text;
+}
+
+const std::string &fields_json(const TlvInspection &t) {
+    if (!t.facts->json) {
+        t.facts->json = taken(corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr));
+    }
+    return *t.facts->json;
+}
+
+TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
+    const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
+    if (const auto known = tlvs_.find(bytes); known != tlvs_.end()) return known->second;
+    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
+    remembered_bytes_ += wire.size();
+    char *reason = nullptr;
+    f.verdict = corvex_tlv_check(wire.data(), wire.size(), &f.differs_at, &reason);
+    f.reason = taken(reason);
+    f.divergence = layout_divergence(wire[0]);
+    return f;
+}
+
+const MessageRules &Inspector::rules(const Message &message,
+                                     const std::vector<TlvInspection> &tlvs) {
+    key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
+    for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
+    if (const auto known = rules_.find(key_); known != rules_.end()) return known->second;
+    MessageRules &s = rules_.emplace(key_, MessageRules{}).first->second;
+    remembered_bytes_ += key_.size();
+
+    const std::span<const uint8_t> bytes = message.bytes;
+    s.known_type = map_validate_type(message.type());  // silent, unlike the type's rules
+    for (uint8_t profile = 1; profile <= 2; ++profile) {
+        char *report = nullptr;
+        ProfileInspection &p = s.profiles[profile - 1];
+        p.satisfied = corvex_cmdu_validate(bytes.data(), bytes.size(), profile, &report);
+        p.broken = lines(report);
+        if (!s.known_type) break;  // no rules under either profile: one word says so
+        // Words that concern the whole message (too many TLVs) come without the profile.
+        const std::string which = "profile " + std::to_string(profile);
+        for (std::string &rule : p.broken) {
+            if (rule.compare(0, which.size(), which) != 0) rule.insert(0, which + ": ");
+        }
+    }
+    if (!s.known_type && !s.profiles[0].broken.empty()) s.unknown_type = s.profiles[0].broken[0];
+    if (message.type() == kWscMessage) {
+        uint8_t profile = 0xFF;
+        corvex_cmdu_detect_profile(bytes.data(), bytes.size(), &profile, &s.wsc_form, nullptr);
+    }
+    return s;
+}
+
+Inspection Inspector::inspect(const Message &message) {
+    // Facts handed out with the last message are no longer held by anyone.
+    if (tlvs_.size() + rules_.size() > kMostRemembered ||
+        remembered_bytes_ > kMostRememberedBytes) {
+        tlvs_.clear();
+        rules_.clear();
+        remembered_bytes_ = 0;
+    }
+    Inspection in;
+    in.message = &message;
+    in.delivery = delivery_notes(message);
+    for (std::span<const uint8_t> wire : message_tlvs(message)) {
+        in.tlvs.push_back({wire, &facts(wire)});
+    }
+    in.rules = &rules(message, in.tlvs);
+    return in;
+}
+
+bool Inspection::clean() const {
+    for (const DeliveryNote &note : delivery) {
+        if (note.fault) return false;
+    }
+    for (const TlvInspection &t : tlvs) {
+        if (t.verdict() != CORVEX_TLV_SAME) return false;
+    }
+    return rules->profiles[0].satisfied || rules->profiles[1].satisfied;
+}
+
+std::vector<std::string> Inspection::failures() const {
+    std::vector<std::string> out;
+    for (const DeliveryNote &note : delivery) {
+        if (note.fault) out.emplace_back(note.kind);
+    }
+    if (!rules->known_type) {
+        out.push_back(rules->unknown_type);
+    } else if (!rules->profiles[0].satisfied && !rules->profiles[1].satisfied) {
+        for (const ProfileInspection &p : rules->profiles) {
+            out.insert(out.end(), p.broken.begin(), p.broken.end());
+        }
+    }
+    for (const TlvInspection &t : tlvs) {
+        if (t.verdict() == CORVEX_TLV_SAME) continue;
+        std::string said = tlv_label(t.type()) + " ";
+        if (t.verdict() == CORVEX_TLV_DIFFERS) {
+            said += "re-encodes to other bytes";  // the offset differs from one TLV to the next
+        } else {
+            said += verdict_text(t);
+        }
+        out.push_back(said);
+    }
+    return out;
+}
+
+bool Inspection::carries(uint8_t tlv_type) const {
+    for (const TlvInspection &t : tlvs) {
+        if (t.type() == tlv_type) return true;
+    }
+    return false;
+}
+
+void append_verdict(std::string &out, const TlvInspection &t) {
+    if (t.verdict() == CORVEX_TLV_SAME) {
+        out += "re-encodes to the same bytes";
+    } else {
+        out += verdict_text(t);
+    }
+}
+
+std::string verdict_text(const TlvInspection &t) {
+    switch (t.verdict()) {
+        case CORVEX_TLV_SAME:
+            return "re-encodes to the same bytes";
+        case CORVEX_TLV_DIFFERS:
+            return "re-encodes to other bytes, from offset " + std::to_string(t.facts->differs_at);
+        case CORVEX_TLV_UNENCODABLE:
+            return "decodes, but does not encode" +
+                   (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
+        case CORVEX_TLV_UNDECODABLE:
+            break;
+    }
+    return "does not decode" + (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
+}
+
+const char *verdict_word(corvex_tlv_verdict verdict) {
+    switch (verdict) {
+        case CORVEX_TLV_SAME:
+            return "same";
+        case CORVEX_TLV_DIFFERS:
+            return "differs";
+        case CORVEX_TLV_UNENCODABLE:
+            return "unencodable";
+        case CORVEX_TLV_UNDECODABLE:
+            break;
+    }
+    return "undecodable";
+}
+
+}  // namespace corvex::tool

@@ -1,0 +1,104 @@
+// What the codec makes of a message: a verdict for every TLV and for each profile's rules,
+// all taken from the JSON library's collected reports, so nothing reaches standard error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "corvex/json.h"
+#include "message.h"
+
+namespace corvex::tool {
+
+// What the codec makes of one TLV's bytes; the same bytes always make the same facts.
+struct TlvFacts {
+    corvex_tlv_verdict verdict = CORVEX_TLV_SAME;
+    size_t differs_at = 0;             // with CORVEX_TLV_DIFFERS
+    std::string reason;                // why it is not the same, where the codec knows
+    const char *divergence = nullptr;  // a layout known to differ from the standard's
+    std::optional<std::string> text;   // its fields, indented, once asked for
+    std::optional<std::string> json;   // its JSON object, once asked for
+};
+
+struct TlvInspection {
+    std::span<const uint8_t> wire;  // header and value, within the message's bytes
+    TlvFacts *facts = nullptr;      // held by the Inspector, valid until its next message
+
+    uint8_t type() const { return wire[0]; }
+    size_t length() const { return wire.size() - 3; }
+    corvex_tlv_verdict verdict() const { return facts->verdict; }
+};
+
+// The fields of a TLV as indented lines (each ending in a newline; an error line when the
+// library cannot show them), and its JSON object.
+const std::string &fields_text(const TlvInspection &tlv);
+const std::string &fields_json(const TlvInspection &tlv);
+
+struct ProfileInspection {
+    bool satisfied = false;
+    std::vector<std::string> broken;  // the rules it breaks, in the library's words
+};
+
+// What the rules of its type make of a message, which follows from the message type and
+// the TLV types it carries alone.
+struct MessageRules {
+    bool known_type = false;
+    std::string unknown_type;       // the library's word on a type it has no rules for
+    ProfileInspection profiles[2];  // profile 1, profile 2
+    uint8_t wsc_form = 0xFF;        // 0 agent, 1 controller, for the WSC message
+};
+
+// Everything the reports need of one message; what it points to is held by the Inspector
+// until it judges the next message.
+struct Inspection {
+    const Message *message = nullptr;
+    std::vector<DeliveryNote> delivery;  // how the message came
+    const MessageRules *rules = nullptr;
+    std::vector<TlvInspection> tlvs;
+
+    bool clean() const;
+    // Every reason the message is not clean, phrased for counting: no packet numbers.
+    std::vector<std::string> failures() const;
+    bool carries(uint8_t tlv_type) const;
+};
+
+// Judges messages. Captures repeat themselves (the same capabilities, acknowledgements and
+// neighbour lists again and again), and every verdict is a function of the bytes alone
+// (the profile rules of the message type and the TLV types it carries), so each distinct
+// TLV and each distinct message shape is judged once and remembered, up to a bound.
+class Inspector {
+  public:
+    Inspection inspect(const Message &message);
+
+  private:
+    // Looks up by the bytes in place; a key is made only for what is new.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+    template <class Value>
+    using Memo = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+
+    TlvFacts &facts(std::span<const uint8_t> wire);
+    const MessageRules &rules(const Message &message, const std::vector<TlvInspection> &tlvs);
+
+    Memo<TlvFacts> tlvs_;
+    Memo<MessageRules> rules_;
+    std::string key_;  // reused for each message's shape
+    size_t remembered_bytes_ = 0;
+};
+
+// "does not decode: Empty tlv", "re-encodes to the same bytes", ...
+std::string verdict_text(const TlvInspection &tlv);
+void append_verdict(std::string &out, const TlvInspection &tlv);
+// The verdict as a JSON word: same, differs, unencodable, undecodable.
+const char *verdict_word(corvex_tlv_verdict verdict);
+
+}  // namespace corvex::tool

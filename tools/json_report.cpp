@@ -1,0 +1,188 @@
+// JSON Lines: one object per message. The message's header and TLVs are under the names
+// that `corvex build` and the JSON library read back; what the tool adds (where and when it
+// was seen, how it came, the verdicts) sits beside them under names of its own.
+#include "formatting.h"
+#include "json_text.h"
+#include "map2.h"
+#include "names.h"
+#include "reports.h"
+
+namespace corvex::tool {
+namespace {
+
+constexpr uint16_t kWscMessage = 0x0009;
+
+void key(std::string &out, const char *name) {
+    out += ",\"";
+    out += name;
+    out += "\":";
+}
+
+void strings(std::string &out, const std::vector<std::string> &list) {
+    out += '[';
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i != 0) out += ',';
+        append_json_string(out, list[i]);
+    }
+    out += ']';
+}
+
+void mac_or_null(std::string &out, const std::optional<Mac> &mac) {
+    if (mac) {
+        append_json_string(out, mac_text(*mac));
+    } else {
+        out += "null";
+    }
+}
+
+void where_and_when(std::string &out, const Message &m) {
+    const CmduFragment &f = m.frame;
+    out += "{\"packet\":" + std::to_string(m.first_packet);
+    key(out, "time");
+    out += '"';
+    append_time(out, m.seconds, m.microseconds, true);
+    out += '"';
+    key(out, "source");
+    mac_or_null(out, f.source);
+    key(out, "destination");
+    mac_or_null(out, f.destination);
+    if (f.cooked) {
+        key(out, "cooked");
+        append_json_string(out, direction_text(*f.cooked));
+    }
+    key(out, "vlan");
+    out += '[';
+    for (uint8_t i = 0; i < f.vlan_count; ++i) {
+        if (i != 0) out += ',';
+        out += std::to_string(f.vlan_ids[i]);
+    }
+    out += ']';
+}
+
+void header(std::string &out, const Message &m) {
+    key(out, "message_version");
+    out += std::to_string(m.frame.message_version());
+    key(out, "message_type");
+    out += std::to_string(m.type());
+    const char *name = map_stringify_cmdu_type(m.type());
+    if (*name != '\0') {
+        key(out, "message_name");
+        append_json_string(out, name);
+    }
+    key(out, "mid");
+    out += std::to_string(m.mid());
+    key(out, "relay");
+    out += m.relay() ? "true" : "false";
+}
+
+void delivery(std::string &out, const Inspection &in) {
+    const Message &m = *in.message;
+    key(out, "fragments");
+    out += '[';
+    for (size_t i = 0; i < m.fragments.size(); ++i) {
+        if (i != 0) out += ',';
+        out += "{\"id\":" + std::to_string(m.fragments[i].id) +
+               ",\"packet\":" + std::to_string(m.fragments[i].packet) + "}";
+    }
+    out += ']';
+    key(out, "missing_fragments");
+    out += '[';
+    for (size_t i = 0; i < m.missing.size(); ++i) {
+        if (i != 0) out += ',';
+        out += std::to_string(m.missing[i]);
+    }
+    out += ']';
+    key(out, "last_fragment_seen");
+    out += m.last_fragment_seen ? "true" : "false";
+    std::vector<std::string> notes;
+    for (const DeliveryNote &note : in.delivery) notes.push_back(note.text);
+    key(out, "notes");
+    strings(out, notes);
+}
+
+void verdicts(std::string &out, const Inspection &in) {
+    for (int i = 0; i < 2; ++i) {
+        key(out, i == 0 ? "profile_1" : "profile_2");
+        const MessageRules &r = *in.rules;
+        out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
+                                       : "{\"satisfied\":false,\"broken\":";
+        strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken);
+        out += '}';
+    }
+    if (in.message->type() == kWscMessage && in.rules->wsc_form <= 1) {
+        key(out, "wsc_form");
+        out += in.rules->wsc_form == 0 ? "\"agent\"" : "\"controller\"";
+    }
+    key(out, "verdict");
+    out += in.clean() ? "\"clean\"" : "\"failed\"";
+    key(out, "failures");
+    strings(out, in.failures());
+}
+
+// The library's object for the TLV, with the tool's words on it added at its end.
+void tlv(std::string &out, const TlvInspection &t, bool fields) {
+    const std::string *json = fields ? &fields_json(t) : nullptr;
+    if (json != nullptr && json->size() > 1 && json->front() == '{') {
+        std::string_view object(*json);
+        object.remove_suffix(1);  // its closing brace
+        out += object;
+    } else {
+        out += "{\"tlv_type\":" + std::to_string(t.type());
+        if (const char *name = tlv_name(t.type())) {
+            key(out, "tlv_name");
+            append_json_string(out, name);
+        }
+    }
+    key(out, "length");
+    out += std::to_string(t.length());
+    key(out, "verdict");
+    append_json_string(out, verdict_word(t.verdict()));
+    if (t.verdict() == CORVEX_TLV_DIFFERS) {
+        key(out, "differs_at");
+        out += std::to_string(t.facts->differs_at);
+    }
+    if (!t.facts->reason.empty()) {
+        key(out, "reason");
+        append_json_string(out, t.facts->reason);
+    }
+    if (t.facts->divergence != nullptr) {
+        key(out, "layout_note");
+        append_json_string(out, t.facts->divergence);
+    }
+    out += '}';
+}
+
+class JsonReport : public Report {
+  public:
+    JsonReport(Sink &sink, bool fields) : sink_(sink), fields_(fields) {}
+
+    void message(const Inspection &in) override {
+        std::string &out = sink_.text();
+        where_and_when(out, *in.message);
+        header(out, *in.message);
+        delivery(out, in);
+        verdicts(out, in);
+        key(out, "tlvs");
+        out += '[';
+        for (size_t i = 0; i < in.tlvs.size(); ++i) {
+            if (i != 0) out += ',';
+            tlv(out, in.tlvs[i], fields_);
+        }
+        out += "]}\n";
+        sink_.message_done();
+    }
+
+    void finish(const Counts &) override {}
+
+  private:
+    Sink &sink_;
+    bool fields_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> make_json_report(Sink &sink, bool fields) {
+    return std::make_unique<JsonReport>(sink, fields);
+}
+
+}  // namespace corvex::tool

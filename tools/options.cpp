@@ -1,0 +1,161 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "names.h"
+
+namespace corvex::tool {
+
+const char *const kVersion = "corvex 1.0.0\n";
+
+const char *const kUsage =
+    "usage: corvex [OPTIONS] CAPTURE      show the 1905.1 messages of a pcap or pcapng file\n"
+    "       corvex [OPTIONS] -i IFACE     ... of a live capture (ethertype 0x893A)\n"
+    "       corvex build [--hex] [-o OUT] [--frame-size N] [JSONL]\n"
+    "                                     write the messages of JSON Lines as frames\n"
+    "\n"
+    "CAPTURE may be - for standard input. Frames are Ethernet (with up to two VLAN tags) or\n"
+    "Linux cooked (v1, v2); fragments are joined into messages. For each message: where and\n"
+    "when it was seen, its type, mid and fragments, whether it satisfies the rules of Multi-AP\n"
+    "profile 1 and 2 (and which rule it breaks), and for each TLV its fields and whether the\n"
+    "codec decodes it and encodes it back to the same bytes.\n"
+    "\n"
+    "  -i, --interface IFACE  capture live on IFACE until interrupted\n"
+    "  -j, --json             one JSON object per message, one per line\n"
+    "  -s, --summary          counts per message and TLV type, failures by reason\n"
+    "  -t, --tlv TYPE         only messages carrying TLV TYPE (0x91, 145 or its name)\n"
+    "  -f, --failed           only messages whose verdict is not clean\n"
+    "  -n, --no-fields        leave out the fields of the TLVs\n"
+    "  -h, --help             show this text\n"
+    "  -V, --version          show the version\n"
+    "\n"
+    "build reads JSON Lines in the shape that --json prints (JSONL may be -, the default) and\n"
+    "encodes each message through the codec, cut into fragments where it exceeds the frame\n"
+    "size. It writes a pcap to OUT (standard output by default), or with --hex one line of\n"
+    "hexadecimal digits per Ethernet frame. Refusals name the line and the field.\n"
+    "  -o, --output OUT       where to write (- for standard output)\n"
+    "  -x, --hex              hexadecimal lines instead of a pcap\n"
+    "  -F, --frame-size N     the largest 1905.1 frame, header included (default 1500)\n"
+    "\n"
+    "Exit status: 0 every message shown is clean; 1 a message failed (a TLV does not decode\n"
+    "or re-encode to the same bytes, the rules of neither profile hold, or it did not come\n"
+    "whole); 2 the input could not be read, or only in part (every message before the\n"
+    "fault is shown first) or the command line is wrong. build: 0 every line became frames;\n"
+    "1 a line was refused; 2 the input or output could not be used.\n";
+
+namespace {
+
+Options wrong(std::string why) {
+    Options o;
+    o.command = Options::Command::wrong;
+    o.error = std::move(why);
+    return o;
+}
+
+Options parse_build(int argc, char **argv) {
+    static const option kLong[] = {{"output", required_argument, nullptr, 'o'},
+                                   {"hex", no_argument, nullptr, 'x'},
+                                   {"frame-size", required_argument, nullptr, 'F'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {nullptr, 0, nullptr, 0}};
+    Options o;
+    o.command = Options::Command::build;
+    int c;
+    while ((c = getopt_long(argc, argv, ":o:xF:h", kLong, nullptr)) != -1) {
+        switch (c) {
+            case 'o':
+                o.build.output = optarg;
+                break;
+            case 'x':
+                o.build.hex = true;
+                break;
+            case 'F': {
+                char *end = nullptr;
+                const unsigned long size = std::strtoul(optarg, &end, 10);
+                if (*end != '\0' || size < kCmduHeaderSize + 3 || size > 65535) {
+                    return wrong(std::string("--frame-size ") + optarg + ": not a frame size");
+                }
+                o.build.frame_size = size;
+                break;
+            }
+            case 'h':
+                o.command = Options::Command::help;
+                return o;
+            default:
+                return wrong("unknown option; see corvex --help");
+        }
+    }
+    if (argc - optind > 1) return wrong("build reads one input");
+    if (optind < argc) o.build.input = argv[optind];
+    return o;
+}
+
+}  // namespace
+
+Options parse_options(int argc, char **argv) {
+    optind = 0;  // getopt starts afresh on every call
+    opterr = 0;  // the tool says what is wrong itself
+    if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return parse_build(argc - 1, argv + 1);
+
+    static const option kLong[] = {{"interface", required_argument, nullptr, 'i'},
+                                   {"json", no_argument, nullptr, 'j'},
+                                   {"summary", no_argument, nullptr, 's'},
+                                   {"tlv", required_argument, nullptr, 't'},
+                                   {"failed", no_argument, nullptr, 'f'},
+                                   {"no-fields", no_argument, nullptr, 'n'},
+                                   {"help", no_argument, nullptr, 'h'},
+                                   {"version", no_argument, nullptr, 'V'},
+                                   {nullptr, 0, nullptr, 0}};
+    Options o;
+    int c;
+    while ((c = getopt_long(argc, argv, ":i:jst:fnhV", kLong, nullptr)) != -1) {
+        switch (c) {
+            case 'i':
+                o.interface = optarg;
+                break;
+            case 'j':
+                o.inspect.style.json = true;
+                break;
+            case 's':
+                o.inspect.style.summary = true;
+                break;
+            case 't':
+                o.inspect.tlv = parse_tlv_type(optarg);
+                if (!o.inspect.tlv)
+                    return wrong(std::string("--tlv ") + optarg + ": not a TLV type");
+                break;
+            case 'f':
+                o.inspect.failed_only = true;
+                break;
+            case 'n':
+                o.inspect.style.fields = false;
+                break;
+            case 'h':
+                o.command = Options::Command::help;
+                return o;
+            case 'V':
+                o.command = Options::Command::version;
+                return o;
+            case ':':
+                return wrong(std::string("option ") + argv[optind - 1] + " needs a value");
+            default:
+                return wrong("unknown option " + std::string(argv[optind - 1]) +
+                             "; see corvex --help");
+        }
+    }
+    const int operands = argc - optind;
+    if (!o.interface.empty()) {
+        if (operands != 0) return wrong("a live capture takes no file");
+        o.inspect.flush_each_message = true;
+        return o;
+    }
+    if (operands != 1) return wrong("one capture file, or - for standard input; see corvex --help");
+    o.input = argv[optind];
+    return o;
+}
+
+}  // namespace corvex::tool

@@ -1,0 +1,32 @@
+// The command line: `corvex [OPTIONS] CAPTURE`, `corvex -i IFACE` and `corvex build`.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "inspect_run.h"
+
+namespace corvex::tool {
+
+struct BuildOptions {
+    std::string input = "-";   // JSON Lines, "-" for standard input
+    std::string output = "-";  // "-" for standard output
+    bool hex = false;          // one line of hexadecimal digits per frame instead of a pcap
+    size_t frame_size = 0;     // the largest 1905.1 frame; 0 for 1500
+};
+
+struct Options {
+    enum class Command { inspect, build, help, version, wrong } command = Command::inspect;
+    InspectOptions inspect;
+    std::string input;      // a capture file, "-" for standard input
+    std::string interface;  // a live capture instead
+    BuildOptions build;
+    std::string error;  // with Command::wrong: what is wrong, in one line
+};
+
+Options parse_options(int argc, char **argv);
+
+extern const char *const kUsage;
+extern const char *const kVersion;
+
+}  // namespace corvex::tool

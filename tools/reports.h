@@ -1,0 +1,14 @@
+// The report kinds behind make_report.
+#pragma once
+
+#include <memory>
+
+#include "output.h"
+
+namespace corvex::tool {
+
+std::unique_ptr<Report> make_text_report(Sink &sink, bool fields);
+std::unique_ptr<Report> make_json_report(Sink &sink, bool fields);
+std::unique_ptr<Report> make_summary_report(Sink &sink, bool json);
+
+}  // namespace corvex::tool

@@ -1,0 +1,118 @@
+// The indented text: a head line per message, its verdicts, then every TLV with its fields.
+#include <cstdio>
+
+#include "formatting.h"
+#include "names.h"
+#include "reports.h"
+
+namespace corvex::tool {
+namespace {
+
+constexpr uint16_t kWscMessage = 0x0009;
+
+void head(std::string &out, const Inspection &in) {
+    const Message &m = *in.message;
+    const CmduFragment &f = m.frame;
+    out += "packet ";
+    out += std::to_string(m.first_packet);
+    out += "  ";
+    append_time(out, m.seconds, m.microseconds, false);
+    out += "  ";
+    if (f.source) {
+        append_mac(out, *f.source);
+    } else {
+        out += '?';
+    }
+    out += " > ";
+    if (f.destination) append_mac(out, *f.destination);
+    if (f.cooked) {
+        out += '(';
+        out += direction_text(*f.cooked);
+        out += ')';
+    }
+    for (uint8_t i = 0; i < f.vlan_count; ++i) {
+        out += i == 0 ? "  vlan " : ".";
+        out += std::to_string(f.vlan_ids[i]);
+    }
+    out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
+
+    out += message_label(m.type());
+    out += "  mid ";
+    out += std::to_string(m.mid());
+    if (m.relay()) out += "  relayed";
+    if (m.fragments.size() + m.missing.size() > 1 || !m.last_fragment_seen) {
+        out += "  fragments";
+        for (size_t i = 0; i < m.fragments.size(); ++i) {
+            out += i == 0 ? " " : ", ";
+            out += std::to_string(m.fragments[i].id) + " (packet " +
+                   std::to_string(m.fragments[i].packet) + ")";
+        }
+    }
+    out += '\n';
+    for (const DeliveryNote &note : in.delivery) out += "  note: " + note.text + "\n";
+}
+
+void profiles(std::string &out, const Inspection &in) {
+    const MessageRules &r = *in.rules;
+    if (!r.known_type) {
+        out += "  profiles: " + r.unknown_type + "\n";
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const ProfileInspection &p = r.profiles[i];
+        if (p.satisfied) {
+            out += "  profile " + std::to_string(i + 1) + ": satisfied";
+            if (in.message->type() == kWscMessage && r.wsc_form <= 1) {
+                out += r.wsc_form == 0 ? ", agent form" : ", controller form";
+            }
+            out += '\n';
+        }
+        for (const std::string &rule : p.broken) {
+            out += "  ";
+            out += rule;
+            out += '\n';
+        }
+    }
+}
+
+class TextReport : public Report {
+  public:
+    TextReport(Sink &sink, bool fields) : sink_(sink), fields_(fields) {}
+
+    void message(const Inspection &in) override {
+        std::string &out = sink_.text();
+        head(out, in);
+        profiles(out, in);
+        for (const TlvInspection &t : in.tlvs) {
+            out += "  ";
+            out += tlv_label(t.type());
+            out += "  length ";
+            out += std::to_string(t.length());
+            out += "  ";
+            append_verdict(out, t);
+            out += '\n';
+            if (t.facts->divergence != nullptr) {
+                out += "    note: ";
+                out += t.facts->divergence;
+                out += '\n';
+            }
+            if (fields_) out += fields_text(t);
+        }
+        out += '\n';
+        sink_.message_done();
+    }
+
+    void finish(const Counts &) override {}
+
+  private:
+    Sink &sink_;
+    bool fields_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> make_text_report(Sink &sink, bool fields) {
+    return std::make_unique<TextReport>(sink, fields);
+}
+
+}  // namespace corvex::tool
