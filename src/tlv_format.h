@@ -68,6 +68,13 @@ template <class D>
     D::walk(w, *static_cast<typename D::Record *>(record));
 }
 
+// Takes the fields of a value into a record whose header is set; for a caller that wants to
+// know where a value stops.
+template <class D>
+[[gnu::flatten]] bool read_as(Reader &w, void *record) {
+    return D::walk(w, *static_cast<typename D::Record *>(record));
+}
+
 // Either a whole record or null: a value that fails anywhere is released by the same walk
 // that releases a finished record.
 template <class D>
@@ -135,12 +142,7 @@ constexpr TlvFormat format_of() {
     // The frames set the common header of every record through these members.
     static_assert(offsetof(R, tlv_type) == offsetof(tlv_eom, tlv_type));
     static_assert(offsetof(R, tlv_len) == offsetof(tlv_eom, tlv_len));
-    return {sizeof(R), D::policy, decode_as<D>, encode_as<D>,
-            [](Reader & w, void *r)
-                __attribute__((flatten)){return D::walk(w, *static_cast<R *>(r));
-}
-, release_as<D>,
-};  // namespace corvex
+    return {sizeof(R), D::policy, decode_as<D>, encode_as<D>, read_as<D>, release_as<D>};
 }
 
 // The format object of every description in a family's list of types (see tlv_types.h):

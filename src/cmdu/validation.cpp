@@ -350,8 +350,8 @@ bool detects_quickly(const cmdu_stream *p, uint8_t *profile, uint8_t *mode) {
     Tally count{};
     TypeSet present{};
     if (!tally_streams(*p, count, present)) return false;
-    const int8_t row = get_map_cmdu_index(p->message_type);
-    if (row < 0) return false;
+    const int8_t index = get_map_cmdu_index(p->message_type);
+    if (index < 0) return false;
     if (p->message_type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
         uint8_t found_profile = 0xFF;
         uint8_t found_mode = 0xFF;
@@ -361,8 +361,8 @@ bool detects_quickly(const cmdu_stream *p, uint8_t *profile, uint8_t *mode) {
             return true;
         }
     }
-    const auto r = static_cast<size_t>(row);
-    if (!listed_rules_pass(count, present, r, 1) || !listed_rules_pass(count, present, r, 2)) {
+    const size_t row = static_cast<uint8_t>(index);
+    if (!listed_rules_pass(count, present, row, 1) || !listed_rules_pass(count, present, row, 2)) {
         return false;
     }
     set(profile, 1);
