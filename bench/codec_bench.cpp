@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,8 +72,14 @@ std::string entry(const std::string &family, const std::string &name) {
     return out;
 }
 
-void registered(const std::string &name, std::function<void(benchmark::State &)> run) {
-    benchmark::RegisterBenchmark(name.c_str(), std::move(run))->UseManualTime();
+// `run` is given the entry's number of passes per turn, found on its first run.
+void registered(const std::string &name,
+                std::function<void(benchmark::State &, size_t &repeats)> run) {
+    auto repeats = std::make_shared<size_t>(0);
+    benchmark::RegisterBenchmark(name.c_str(), [run = std::move(run),
+                                                repeats](benchmark::State &state) {
+        run(state, *repeats);
+    })->UseManualTime();
 }
 
 // The corpus and the state of every entry live as long as the program.
@@ -85,9 +92,9 @@ std::deque<Wire> scaled;
 void decode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes = 0) {
     std::vector<DecodeFloor> &floors = decode_floors.emplace_back();
     for (const Wire &tlv : tlvs) floors.emplace_back(tlv);
-    registered(name, [&tlvs, &floors, bytes](benchmark::State &state) {
+    registered(name, [&tlvs, &floors, bytes](benchmark::State &state, size_t &repeats) {
         paired(
-            state,
+            state, repeats,
             [&tlvs] {
                 for (Wire &tlv : tlvs) {
                     uint8_t *record = map_get_tlv_cstruct(tlv.data());
@@ -105,9 +112,9 @@ void decode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes
 void encode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes = 0) {
     std::vector<uint8_t *> &decoded = records.emplace_back();
     for (Wire &tlv : tlvs) decoded.push_back(map_get_tlv_cstruct(tlv.data()));
-    registered(name, [&tlvs, &decoded, bytes](benchmark::State &state) {
+    registered(name, [&tlvs, &decoded, bytes](benchmark::State &state, size_t &repeats) {
         paired(
-            state,
+            state, repeats,
             [&decoded] {
                 for (uint8_t *record : decoded) {
                     uint16_t size = 0;
@@ -132,9 +139,9 @@ void register_cmdu(Cmdu &c) {
     }
     decode_entry(entry("decode", c.name), c.tlvs);
     encode_entry(entry("encode", c.name), c.tlvs);
-    registered(entry("validate", c.name), [&stream, &c](benchmark::State &state) {
+    registered(entry("validate", c.name), [&stream, &c](benchmark::State &state, size_t &repeats) {
         paired(
-            state,
+            state, repeats,
             [&] { benchmark::DoNotOptimize(map_validate_cmdu_stream(&stream, 2, c.controller)); },
             [&] { tally_floor(stream); });
     });
@@ -146,13 +153,13 @@ void register_cmdu(Cmdu &c) {
     const bool reporting =
         reports([&] { map_get_profile_mode_cmdu_stream(&stream, &profile, &mode); });
     registered(entry(reporting ? "detect_reporting" : "detect", c.name),
-               [&stream, reporting](benchmark::State &state) {
+               [&stream, reporting](benchmark::State &state, size_t &repeats) {
                    std::optional<Silenced> quiet;
                    if (reporting) quiet.emplace(STDERR_FILENO);
                    uint8_t profile = 0;
                    uint8_t mode = 0;
                    paired(
-                       state,
+                       state, repeats,
                        [&] {
                            benchmark::DoNotOptimize(
                                map_get_profile_mode_cmdu_stream(&stream, &profile, &mode));
@@ -160,11 +167,11 @@ void register_cmdu(Cmdu &c) {
                        [&] { tally_floor(stream); });
                });
 
-    registered(entry("build", c.name), [&c](benchmark::State &state) {
+    registered(entry("build", c.name), [&c](benchmark::State &state, size_t &repeats) {
         const Silenced quiet(STDOUT_FILENO);  // one trace line per TLV
         static uint8_t sender[6] = {0x02, 0x1f, 0x90, 0x01, 0x00, 0x00};
         paired(
-            state,
+            state, repeats,
             [&c] {
                 cmdu_cstruct *built =
                     map_build_cmdu(c.type, 0x1234, "wlan0", sender, c.stream.data());

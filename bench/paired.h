@@ -33,15 +33,19 @@ size_t repeats_for(F &f) {
     return std::clamp<size_t>(static_cast<size_t>(2e-6 / std::max(once, 1e-9)), 1, 4096);
 }
 
-// Times `subject` and `floor` in alternating turns. The reported time is the subject's
-// per pass; `bytes`, when not 0, is what one pass handles, for a cost per byte.
+// Times `subject` and `floor` in alternating turns of `repeats` passes each (0: not known
+// yet), every turn counted as that many iterations, so that the reported time is the
+// subject's per pass.
+// `bytes`, when not 0, is what one pass handles, for a cost per byte.
 template <class S, class F>
-void paired(benchmark::State &state, S subject, F floor, size_t bytes = 0) {
-    const size_t repeats = std::max(repeats_for(subject), repeats_for(floor));
+void paired(benchmark::State &state, size_t &repeats, S subject, F floor, size_t bytes = 0) {
+    // Found once per entry and kept in `repeats`: the benchmark library wants every
+    // repetition of an entry to run the same number of iterations.
+    if (repeats == 0) repeats = std::max(repeats_for(subject), repeats_for(floor));
     double subject_total = 0;
     double floor_total = 0;
     bool subject_first = true;
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(static_cast<benchmark::IterationCount>(repeats))) {
         double s = 0;
         double f = 0;
         if (subject_first) {
@@ -54,9 +58,9 @@ void paired(benchmark::State &state, S subject, F floor, size_t bytes = 0) {
         subject_first = !subject_first;
         subject_total += s;
         floor_total += f;
-        state.SetIterationTime(s / static_cast<double>(repeats));
+        state.SetIterationTime(s);
     }
-    const double passes = static_cast<double>(state.iterations()) * static_cast<double>(repeats);
+    const auto passes = static_cast<double>(state.iterations());
     state.counters[kSubjectNs] = 1e9 * subject_total / passes;
     state.counters[kFloorNs] = 1e9 * floor_total / passes;
     state.counters[kRatio] = subject_total / floor_total;
