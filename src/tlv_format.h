@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <cstring>
-
 #include "map2.h"
 #include "memory.h"
 #include "report.h"

@@ -330,10 +330,11 @@ class Layout {
     bool u24le(Named<T>) {
         return fixed(3);
     }
-    bool end() { return true; }
-    bool end_when(bool) { return true; }
 
-    // Everything else varies.
+    // Everything else varies, and so does an end check: within a run, an element's own
+    // cursor ends where the element does.
+    bool end() { return vary(); }
+    bool end_when(bool) { return vary(); }
     template <class... A>
     bool text(A &&...) {
         return vary();
