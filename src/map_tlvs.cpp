@@ -15,9 +15,6 @@
 namespace corvex {
 namespace {
 
-// The largest value whose TLV, header included, still fits the 16-bit length out-parameter.
-constexpr size_t kMaxValueLength = 0xFFFF - 3;
-
 // Both members are null for a code that is not a supported type. (The tests check that
 // every named type decodes: the addresses of the formats are not constants under every
 // build, so the compiler cannot.)
@@ -44,76 +41,6 @@ const TlvFormat *format_for(uint8_t type) {
 const char *tlv_type_name(uint8_t type) {
     return kTlvTypes[type].name;
 }
-
-namespace {
-
-bool length_accepted(const Policy &p, uint16_t length) {
-    switch (p.rule) {
-        case LengthRule::none:
-            return true;
-        case LengthRule::exact:
-            return length == p.fixed;
-        case LengthRule::non_empty:
-            if (length != 0) return true;
-            if (p.empty != nullptr) report(kDecoder, __LINE__, p.empty);
-            return false;
-        case LengthRule::stride:
-            return length >= p.fixed && length >= p.minimum && (length - p.fixed) % p.stride == 0;
-    }
-    return false;
-}
-
-void set_header(uint8_t *record, uint8_t type, uint16_t length) {
-    record[offsetof(tlv_eom, tlv_type)] = type;
-    std::memcpy(record + offsetof(tlv_eom, tlv_len), &length, sizeof length);
-}
-
-// Either a whole record or null: a value that fails anywhere is released by the same walk
-// that releases a finished record.
-uint8_t *decode(const TlvFormat &format, uint8_t type, uint16_t length, uint8_t *value) {
-    auto *record = static_cast<uint8_t *>(mem::alloc_zeroed(1, format.record_size));
-    if (record == nullptr) {
-        report(kDecoder, __LINE__, format.policy.record_oom);
-        return nullptr;
-    }
-    if (!length_accepted(format.policy, length)) {
-        mem::release(record);
-        return nullptr;
-    }
-    set_header(record, type, length);
-    Reader reader(value, length, format.policy.array_oom);
-    if (!format.read(reader, record)) {
-        if (const char *message = reader.failure_message()) report(kDecoder, __LINE__, message);
-        format.release(record);
-        mem::release(record);
-        return nullptr;
-    }
-    return record;
-}
-
-// Measures first, so the buffer is allocated once at its exact size and a record that
-// does not fit the 16-bit length is refused before anything is written.
-uint8_t *encode(const TlvFormat &format, const uint8_t *record, uint16_t *len) {
-    Sizer sizer;
-    if (!format.size(sizer, record) || sizer.size() > kMaxValueLength) return nullptr;
-    const auto value_length = static_cast<uint16_t>(sizer.size());
-    const size_t total = size_t{value_length} + 3;
-    auto *buffer = static_cast<uint8_t *>(mem::alloc(total));
-    if (buffer == nullptr) {
-        report(kEncoder, __LINE__, format.policy.encode_oom);
-        return nullptr;
-    }
-    Writer writer(buffer, total);
-    if (!(writer.header(record[0], value_length) && format.write(writer, record) &&
-          writer.at_end())) {
-        mem::release(buffer);
-        return nullptr;
-    }
-    if (len != nullptr) *len = static_cast<uint16_t>(total);
-    return buffer;
-}
-
-}  // namespace
 
 void _free_tlv_cstruct(uint8_t *memory_structure, bool all) {
     if (memory_structure == nullptr) return;
@@ -151,7 +78,7 @@ uint8_t *map_get_tlv_cstruct(uint8_t *packet_stream) {
         corvex::reportf(corvex::kDecoder, __LINE__, "Unknown TLV|0x%02x|\n", type);
         return nullptr;
     }
-    return corvex::decode(*format, type, length, cursor);
+    return format->decode(type, length, cursor);
 }
 
 uint8_t *map_put_tlv_cstruct(uint8_t *memory_structure, uint16_t *len) {
@@ -162,7 +89,7 @@ uint8_t *map_put_tlv_cstruct(uint8_t *memory_structure, uint16_t *len) {
         corvex::reportf(corvex::kEncoder, __LINE__, "Unknown TLV|0x%02x|\n", memory_structure[0]);
         return nullptr;
     }
-    return corvex::encode(*format, memory_structure, len);
+    return format->encode(memory_structure, len);
 }
 
 void map_free_tlv_cstruct(uint8_t *tlv) {

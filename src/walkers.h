@@ -282,6 +282,140 @@ size_t element_width(F &each) {
     return sizer.size();
 }
 
+// The wire form of a list's element, found by walking a blank one: its width when every
+// field has a fixed width, and whether its wire bytes are its memory bytes (single bytes and
+// byte arrays only, in member order, with nothing between). Once inlined, both are constants.
+class Layout {
+  public:
+    Layout(const void *element, size_t size)
+        : next_(static_cast<const uint8_t *>(element)), end_(next_ + size) {}
+
+    // 0 when the width varies from one element to the next.
+    size_t width() const { return varies_ ? 0 : width_; }
+    bool plain() const { return !varies_ && plain_ && next_ == end_; }
+
+    template <class T>
+    bool u8(Named<T> f) {
+        return sizeof(T) == 1 ? copied(&f.value, 1) : fixed(1);
+    }
+    template <class T>
+    bool u16(Named<T>) {
+        return fixed(2);
+    }
+    template <class T>
+    bool u32(Named<T>) {
+        return fixed(4);
+    }
+    template <class T, size_t N>
+    bool bytes(Named<T[N]> f) {
+        return sizeof(T) == 1 ? copied(f.value, N) : fixed(N);
+    }
+    template <class... T>
+    bool packed(Bits<T>...) {
+        return fixed(1);
+    }
+    template <class T>
+    bool tied(Named<T>, uint8_t) {
+        return fixed(1);
+    }
+    template <class T>
+    bool size_field(T &) {
+        return fixed(1);
+    }
+    template <class T>
+    bool at_most(Named<T>, uint8_t) {
+        return fixed(1);
+    }
+    template <class T>
+    bool u24le(Named<T>) {
+        return fixed(3);
+    }
+
+    // Everything else varies, and so does an end check: within a run, an element's own
+    // cursor ends where the element does.
+    bool end() { return vary(); }
+    bool end_when(bool) { return vary(); }
+    template <class... A>
+    bool text(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool list(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool rest_list(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool blob(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool rest_bytes(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool blob_sized_by(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool trailing(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool self_sized(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool rest_text(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool sized_text(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool when(A &&...) {
+        return vary();
+    }
+    template <class... A>
+    bool cases(A &&...) {
+        return vary();
+    }
+
+  private:
+    bool fixed(size_t n) {
+        width_ += n;
+        plain_ = false;
+        return true;
+    }
+    bool copied(const void *field, size_t n) {
+        width_ += n;
+        plain_ = plain_ && field == next_;
+        next_ += n;
+        return true;
+    }
+    bool vary() {
+        varies_ = true;
+        return false;
+    }
+
+    const uint8_t *next_;
+    const uint8_t *end_;
+    size_t width_ = 0;
+    bool plain_ = true;
+    bool varies_ = false;
+};
+
+template <class E, class F>
+Layout layout_of(F &each) {
+    E probe{};
+    Layout layout(&probe, sizeof probe);
+    each(layout, probe);
+    return layout;
+}
+
 // Why a Reader stopped at a field, for a caller that explains why a value does not decode.
 struct Refusal {
     enum class Kind : uint8_t {
@@ -469,13 +603,13 @@ class Reader : public Choices {
     }
 
   private:
-    // Kept off the path of a value that decodes.
-    [[gnu::cold, gnu::noinline]] bool refuse(Refusal::Kind kind, const char *field, size_t value,
-                                             size_t limit) {
+    // Kept off the path of a value that decodes, and inline, so that the Reader itself never
+    // leaves registers.
+    [[gnu::cold]] bool refuse(Refusal::Kind kind, const char *field, size_t value, size_t limit) {
         refusal_ = {kind, field, value, limit};
         return false;
     }
-    [[gnu::cold, gnu::noinline]] bool short_of(const char *field, size_t wanted) {
+    [[gnu::cold]] bool short_of(const char *field, size_t wanted) {
         refusal_ = {Refusal::Kind::short_value, field, wanted, in_.remaining()};
         return false;
     }
@@ -492,7 +626,26 @@ class Reader : public Choices {
         const size_t width = element_width<E>(each);
         if (width != 0 && count > in_.remaining()) return short_of(array.name, count * width);
         array.value = static_cast<E *>(allocate(count, sizeof(E), oom));
-        return array.value != nullptr && walk_elements(*this, count, array.value, each);
+        if (array.value == nullptr) return false;
+        // Elements of a fixed width, when all are there, make one check for the whole run:
+        // each is read through a cursor bounded by its own width, whose checks then fold
+        // away, and a run of plain elements is one copy. A run cut short is read field by
+        // field, so that the refusal names the field it stops at.
+        const Layout layout = layout_of<E>(each);
+        const size_t run = size_t{count} * layout.width();
+        if (layout.width() == 0 || in_.remaining() < run) {
+            return walk_elements(*this, count, array.value, each);
+        }
+        if (layout.plain()) return in_.get(array.value, run);
+        uint8_t *element = in_.take(run);
+        const InCursor after = in_;
+        bool read = true;
+        for (size_t i = 0; read && i < count; ++i, element += layout.width()) {
+            in_ = InCursor(element, layout.width());
+            read = each(*this, array.value[i]);
+        }
+        in_ = after;
+        return read;
     }
     template <class N, class B>
     bool fill_bytes(N count, Named<B *> data, const char *oom) {
@@ -559,11 +712,11 @@ class Writer : public Choices {
     }
     template <class N, class P, class F>
     bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return out_.put(count) && walk_elements(*this, count, array.value, each);
+        return out_.put(count) && elements(count, array.value, each);
     }
     template <class N, class P, class F>
     bool rest_list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return walk_elements(*this, count, array.value, each);
+        return elements(count, array.value, each);
     }
     template <class N, class P>
     bool blob(N count, Named<P> data, const char * = nullptr) {
@@ -608,6 +761,28 @@ class Writer : public Choices {
     }
 
   private:
+    // Elements of a fixed width make one check for the whole run, and each is written through
+    // a cursor bounded by its own width, whose checks then fold away; a run of plain
+    // elements is one copy.
+    template <class N, class E, class F>
+    bool elements(N count, E *array, F &each) {
+        const Layout layout = layout_of<std::remove_cv_t<E>>(each);
+        const size_t width = layout.width();
+        if (width == 0 || count == 0) return walk_elements(*this, count, array, each);
+        if (array == nullptr) return false;
+        uint8_t *run = out_.claim(size_t{count} * width);
+        if (run == nullptr) return false;
+        if (layout.plain()) {
+            copy_run(run, array, size_t{count} * width);
+            return true;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            Writer element(run + i * width, width);
+            if (!(each(element, array[i]) && element.at_end())) return false;
+        }
+        return true;
+    }
+
     template <class T>
     static unsigned placed(Bits<T> f) {
         switch (f.rule) {

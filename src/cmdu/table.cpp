@@ -39,6 +39,37 @@ constexpr bool well_formed(const std::array<cmdu_tlv_association, kCmduTypes> &t
 
 static_assert(well_formed(CMDU_VALIDATOR_TEMPLATE));
 
+// Every CMDU type with a row lies in 0x0000 to 0x003F or 0x8000 to 0x803F, so the top bit
+// and the low six bits of a type pick its row from a direct index; a type with any other
+// bit set has none.
+constexpr uint16_t kOutsideIndex = 0x7FC0;
+constexpr size_t kIndexSlots = 128;
+
+constexpr size_t slot_of(uint16_t cmdu_type) {
+    return static_cast<size_t>(((cmdu_type >> 9) & 0x40) | (cmdu_type & 0x3F));
+}
+
+constexpr auto kRowBySlot = [] {
+    std::array<int8_t, kIndexSlots> rows{};
+    rows.fill(-1);
+    for (size_t i = 0; i < kCmduTypes; ++i) {
+        rows[slot_of(CMDU_VALIDATOR_TEMPLATE[i].cmdu_type)] = static_cast<int8_t>(i);
+    }
+    return rows;
+}();
+
+// Each row is found at its own slot: none lies outside the index, none shares a slot.
+constexpr bool every_row_indexed() {
+    for (size_t i = 0; i < kCmduTypes; ++i) {
+        const uint16_t type = CMDU_VALIDATOR_TEMPLATE[i].cmdu_type;
+        if ((type & kOutsideIndex) != 0 || kRowBySlot[slot_of(type)] != static_cast<int8_t>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_row_indexed());
+
 // Only indices from get_map_cmdu_index reach the tally lookups; anything else has no rules.
 const cmdu_tlv_association *row_at(uint8_t cmdu_index) {
     return cmdu_index < kCmduTypes ? &CMDU_VALIDATOR_TEMPLATE[cmdu_index] : nullptr;
@@ -52,10 +83,8 @@ const cmdu_tlv_association *row_of(uint16_t cmdu_type) {
 }  // namespace
 
 int8_t get_map_cmdu_index(uint16_t cmdu_type) {
-    for (size_t i = 0; i < kCmduTypes; ++i) {
-        if (CMDU_VALIDATOR_TEMPLATE[i].cmdu_type == cmdu_type) return static_cast<int8_t>(i);
-    }
-    return -1;
+    if ((cmdu_type & kOutsideIndex) != 0) return -1;
+    return kRowBySlot[slot_of(cmdu_type)];
 }
 
 uint8_t get_tlv_tally_profile1(uint8_t cmdu_index, uint8_t tlv_type) {
