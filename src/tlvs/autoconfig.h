@@ -16,29 +16,24 @@ inline constexpr Policy kOneByteSpaced{
     .rule = LengthRule::exact, .fixed = 1, .encode_oom = text::kOomSpaced};
 
 // Values of one byte: any byte decodes, the encoder refuses values without a meaning.
-template <class R, const Policy &P = kOneByte>
-struct Role {
+template <class R, uint8_t Limit, const Policy &P = kOneByte>
+struct OneByte {
     using Record = R;
     static constexpr Policy policy = P;
     template <class W, class Rec>
     static bool walk(W &w, Rec &r) {
-        return w.at_most(NVP_CODE(r.role), kRegistrar);
-    }
-};
-template <class R>
-struct FreqBand {
-    using Record = R;
-    static constexpr Policy policy = kOneByte;
-    template <class W, class Rec>
-    static bool walk(W &w, Rec &r) {
-        return w.at_most(NVP_CODE(r.freq_band), kHighestBand);
+        if constexpr (requires { r.role; }) {
+            return w.at_most(NVP_CODE(r.role), Limit);
+        } else {
+            return w.at_most(NVP_CODE(r.freq_band), Limit);
+        }
     }
 };
 
-using SearchedRole = Role<tlv_searched_role>;
-using AutoconfigFreqBand = FreqBand<tlv_autoconf_freq_band>;
-using SupportedRole = Role<tlv_supported_role, kOneByteSpaced>;
-using SupportedFreqBand = FreqBand<tlv_supported_freq_band>;
+using SearchedRole = OneByte<tlv_searched_role, kRegistrar>;
+using AutoconfigFreqBand = OneByte<tlv_autoconf_freq_band, kHighestBand>;
+using SupportedRole = OneByte<tlv_supported_role, kRegistrar, kOneByteSpaced>;
+using SupportedFreqBand = OneByte<tlv_supported_freq_band, kHighestBand>;
 
 // The frame is the whole value, of any length, empty included.
 struct Wsc {
