@@ -174,8 +174,8 @@ inline size_t text_length(const uint8_t *text) {
 template <class W, class N, class E, class F>
 bool walk_elements(W &w, N count, E *array, F &each) {
     if (count != 0 && array == nullptr) return false;
-    for (size_t i = 0; i < count; ++i) {
-        if (!each(w, array[i])) return false;
+    for (size_t left = count; left != 0; --left, ++array) {
+        if (!each(w, *array)) return false;
     }
     return true;
 }
