@@ -1,6 +1,8 @@
 #include "json/output.h"
 
-#include <cstdio>
+#include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace corvex::json {
 
@@ -8,15 +10,72 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// Every byte's two hexadecimal digits, so that a byte is one copy rather than two lookups.
+constexpr std::array<char, 512> kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (size_t b = 0; b < 256; ++b) {
+        pairs[2 * b] = kHexDigits[b >> 4];
+        pairs[2 * b + 1] = kHexDigits[b & 0x0F];
+    }
+    return pairs;
+}();
+
+void put_hex(char *to, const uint8_t *bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) std::memcpy(to + 2 * i, &kHexPairs[2 * bytes[i]], 2);
+}
+
+template <class Out>
+void hex_into(Out &out, const uint8_t *bytes, size_t size) {
+    if constexpr (std::is_same_v<Out, TextBuffer>) {
+        if (char *to = out.room(2 * size)) {
+            put_hex(to, bytes, size);
+            out.commit(2 * size);
+        }
+    } else {
+        const size_t start = out.size();
+        out.resize(start + 2 * size);
+        put_hex(out.data() + start, bytes, size);
+    }
+}
+
+template <class Out>
+void json_string_into(Out &out, const uint8_t *bytes, size_t size) {
+    out += '"';
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t c = bytes[i];
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    const char escape[] = {
+                        '\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+                    out.append(escape, sizeof escape);
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 void append_hex(std::string &out, const uint8_t *bytes, size_t size) {
-    const size_t start = out.size();
-    out.resize(start + 2 * size);
-    for (size_t i = 0; i < size; ++i) {
-        out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
-        out[start + 2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-    }
+    hex_into(out, bytes, size);
 }
 
 size_t utf8_sequence(const uint8_t *p, const uint8_t *end) {
@@ -58,43 +117,14 @@ bool valid_utf8(const uint8_t *bytes, size_t size) {
 }
 
 void append_json_string(std::string &out, const uint8_t *bytes, size_t size) {
-    out += '"';
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t c = bytes[i];
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    out += escape;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
+    json_string_into(out, bytes, size);
 }
 
 namespace {
 
 // A text for a terminal: valid UTF-8 as it stands, every control character and every byte
 // that is not part of valid UTF-8 as an escape, so nothing in a frame can steer the terminal.
-void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
+void append_quoted_text(TextBuffer &out, const uint8_t *bytes, size_t size) {
     const uint8_t *end = bytes + size;
     out += '"';
     for (const uint8_t *p = bytes; p < end;) {
@@ -112,9 +142,8 @@ void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
         } else if (n == 1 && c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            out += escape;
+            const char escape[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+            out.append(escape, sizeof escape);
         }
     }
     out += '"';
@@ -122,11 +151,19 @@ void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
 
 }  // namespace
 
+// The line break that ends the line before, the indentation and the dash of an entry's
+// first field, asked for as one piece of room.
 void Output::new_line(bool dash) {
     const size_t depth = levels_.empty() ? 0 : levels_.size() - 1;
-    if (!out_.empty() && out_.back() != '\n') out_ += '\n';
-    out_.append(indent_ + 2 * depth - (dash ? 2 : 0), ' ');
-    if (dash) out_ += "- ";
+    const bool breaks = !out_.empty() && out_.back() != '\n';
+    const size_t spaces = indent_ + 2 * depth - (dash ? 2 : 0);
+    const size_t n = (breaks ? 1 : 0) + spaces + (dash ? 2 : 0);
+    char *to = out_.room(n);
+    if (to == nullptr) return;
+    if (breaks) *to++ = '\n';
+    std::memset(to, ' ', spaces);
+    if (dash) std::memcpy(to + spaces, "- ", 2);
+    out_.commit(n);
 }
 
 void Output::begin_object() {
@@ -141,15 +178,24 @@ void Output::end_object() {
 
 void Output::key(const char *name) {
     Level &level = levels_.back();
+    const size_t length = std::strlen(name);
     if (style_ == Style::json) {
-        if (!level.first) out_ += ',';
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
+        const bool comma = !level.first;
+        const size_t n = length + (comma ? 4 : 3);
+        if (char *to = out_.room(n)) {
+            if (comma) *to++ = ',';
+            *to++ = '"';
+            std::memcpy(to, name, length);
+            std::memcpy(to + length, "\":", 2);
+            out_.commit(n);
+        }
     } else {
         new_line(level.entry && level.first);
-        out_ += name;
-        out_ += ": ";
+        if (char *to = out_.room(length + 2)) {
+            std::memcpy(to, name, length);
+            std::memcpy(to + length, ": ", 2);
+            out_.commit(length + 2);
+        }
     }
     level.first = false;
 }
@@ -159,7 +205,7 @@ void Output::begin_list(const char *name, size_t entries) {
     if (style_ == Style::json) {
         out_ += '[';
     } else {
-        out_ += std::to_string(entries);
+        number(entries, 0, false);
         out_ += entries == 1 ? " entry" : " entries";
     }
     levels_.push_back({});
@@ -197,32 +243,37 @@ void Output::number(uint64_t value, unsigned width, bool code) {
         *--p = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    out_.append(p, end);
+    out_.append(p, static_cast<size_t>(end - p));
     if (code && style_ == Style::text) {
-        out_ += " (0x";
+        // " (0x" and `width` bytes of digits and ")": at most 4 + 16 + 1.
+        char shown[21] = {' ', '(', '0', 'x'};
+        size_t n = 4;
         for (unsigned shift = 8 * width; shift != 0;) {
             shift -= 4;
-            out_ += kHexDigits[(value >> shift) & 0x0F];
+            shown[n++] = kHexDigits[(value >> shift) & 0x0F];
         }
-        out_ += ')';
+        shown[n++] = ')';
+        out_.append(shown, n);
     }
 }
 
 void Output::mac(const uint8_t *b) {
-    char text[19];
+    const bool quoted = style_ == Style::json;
+    const size_t n = quoted ? 19 : 17;
+    char *to = out_.room(n);
+    if (to == nullptr) return;
+    if (quoted) *to++ = '"';
     for (size_t i = 0; i < 6; ++i) {
-        text[3 * i] = kHexDigits[b[i] >> 4];
-        text[3 * i + 1] = kHexDigits[b[i] & 0x0F];
-        text[3 * i + 2] = ':';
+        std::memcpy(to + 3 * i, &kHexPairs[2 * b[i]], 2);
+        if (i != 5) to[3 * i + 2] = ':';
     }
-    if (style_ == Style::json) out_ += '"';
-    out_.append(text, 17);
-    if (style_ == Style::json) out_ += '"';
+    if (quoted) to[17] = '"';
+    out_.commit(n);
 }
 
 void Output::hex(const uint8_t *bytes, size_t size) {
     if (style_ == Style::json) out_ += '"';
-    append_hex(out_, bytes, size);
+    hex_into(out_, bytes, size);
     if (style_ == Style::json) out_ += '"';
 }
 
@@ -230,10 +281,10 @@ void Output::text(const uint8_t *bytes, size_t size) {
     if (style_ == Style::text) {
         append_quoted_text(out_, bytes, size);
     } else if (valid_utf8(bytes, size)) {
-        append_json_string(out_, bytes, size);
+        json_string_into(out_, bytes, size);
     } else {
         out_ += "{\"hex\":\"";
-        append_hex(out_, bytes, size);
+        hex_into(out_, bytes, size);
         out_ += "\"}";
     }
 }

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "json/text_buffer.h"
 
 namespace corvex::json {
 
@@ -14,8 +17,10 @@ class Output {
     enum class Style : uint8_t { text, json };
 
     // Text lines start with `indent` spaces; JSON ignores it.
-    Output(std::string &out, Style style, unsigned indent = 0)
-        : out_(out), style_(style), indent_(indent) {}
+    Output(TextBuffer &out, Style style, unsigned indent = 0)
+        : out_(out), style_(style), indent_(indent) {
+        levels_.reserve(8);
+    }
 
     Style style() const { return style_; }
 
@@ -36,7 +41,7 @@ class Output {
     // Bytes meant as text, shown as a text whatever they hold.
     void text(const uint8_t *bytes, size_t size);
     // Raw JSON or text, as it stands.
-    void raw(const std::string &value) { out_ += value; }
+    void raw(std::string_view value) { out_.append(value); }
 
   private:
     struct Level {
@@ -46,7 +51,7 @@ class Output {
 
     void new_line(bool dash);
 
-    std::string &out_;
+    TextBuffer &out_;
     Style style_;
     unsigned indent_;
     std::vector<Level> levels_;
