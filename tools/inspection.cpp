@@ -39,28 +39,48 @@ constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
 
-const std::string &fields_text(const TlvInspection &t) {
-    if (!t.facts->text) {
-        char *error = nullptr;
-        std::string text = taken(corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error));
-        if (!text.empty()) text += '\n';
-        if (error != nullptr) text += "      " + taken(error) + "\n";
-        t.facts->text = std::move(text);
+void append_fields_text(std::string &out, const TlvInspection &t) {
+    TlvFacts &f = *t.facts;
+    if (f.text) {
+        out += *f.text;
+        return;
     }
-    return *t.facts->text;
+    const size_t start = out.size();
+    char *error = nullptr;
+    char *text = corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error);
+    if (text != nullptr && *text != '\0') {
+        out += text;
+        out += '\n';
+    }
+    corvex_json_free(text);
+    if (error != nullptr) {
+        out += "      ";
+        out += error;
+        out += '\n';
+        corvex_json_free(error);
+    }
+    if (f.sightings > 1) {
+        f.text.emplace(out, start);
+        *t.held_bytes += f.text->size();
+    }
 }
 
 const std::string &fields_json(const TlvInspection &t) {
     if (!t.facts->json) {
         t.facts->json = taken(corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr));
+        *t.held_bytes += t.facts->json->size();
     }
     return *t.facts->json;
 }
 
 TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
     const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
-    if (const auto known = tlvs_.find(bytes); known != tlvs_.end()) return known->second;
+    if (const auto known = tlvs_.find(bytes); known != tlvs_.end()) {
+        ++known->second.sightings;
+        return known->second;
+    }
     TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
+    f.sightings = 1;
     remembered_bytes_ += wire.size();
     char *reason = nullptr;
     f.verdict = corvex_tlv_check(wire.data(), wire.size(), &f.differs_at, &reason);
@@ -111,7 +131,7 @@ Inspection Inspector::inspect(const Message &message) {
     in.message = &message;
     in.delivery = delivery_notes(message);
     for (std::span<const uint8_t> wire : message_tlvs(message)) {
-        in.tlvs.push_back({wire, &facts(wire)});
+        in.tlvs.push_back({wire, &facts(wire), &remembered_bytes_});
     }
     in.rules = &rules(message, in.tlvs);
     return in;

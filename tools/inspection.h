@@ -21,22 +21,26 @@ struct TlvFacts {
     size_t differs_at = 0;             // with CORVEX_TLV_DIFFERS
     std::string reason;                // why it is not the same, where the codec knows
     const char *divergence = nullptr;  // a layout known to differ from the standard's
-    std::optional<std::string> text;   // its fields, indented, once asked for
+    std::optional<std::string> text;   // its fields, indented, kept once asked for again
     std::optional<std::string> json;   // its JSON object, once asked for
+    unsigned sightings = 0;            // how often these bytes came, up to the bound's reset
 };
 
 struct TlvInspection {
     std::span<const uint8_t> wire;  // header and value, within the message's bytes
     TlvFacts *facts = nullptr;      // held by the Inspector, valid until its next message
+    size_t *held_bytes = nullptr;   // the Inspector's count of what it holds, texts included
 
     uint8_t type() const { return wire[0]; }
     size_t length() const { return wire.size() - 3; }
     corvex_tlv_verdict verdict() const { return facts->verdict; }
 };
 
-// The fields of a TLV as indented lines (each ending in a newline; an error line when the
-// library cannot show them), and its JSON object.
-const std::string &fields_text(const TlvInspection &tlv);
+// Appends the fields of a TLV as indented lines (each ending in a newline; an error line
+// when the library cannot show them). The text of bytes seen once goes straight to `out`:
+// most TLVs that change never come again, and only what comes again is worth keeping.
+void append_fields_text(std::string &out, const TlvInspection &tlv);
+// Its JSON object.
 const std::string &fields_json(const TlvInspection &tlv);
 
 struct ProfileInspection {

@@ -96,7 +96,7 @@ class TextReport : public Report {
                 out += t.facts->divergence;
                 out += '\n';
             }
-            if (fields_) out += fields_text(t);
+            if (fields_) append_fields_text(out, t);
         }
         out += '\n';
         sink_.message_done();
