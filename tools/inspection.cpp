@@ -73,19 +73,32 @@ const std::string &fields_json(const TlvInspection &t) {
     return *t.facts->json;
 }
 
-TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
-    const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
-    if (const auto known = tlvs_.find(bytes); known != tlvs_.end()) {
-        ++known->second.sightings;
-        return known->second;
-    }
-    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
-    f.sightings = 1;
-    remembered_bytes_ += wire.size();
+void Inspector::judge(TlvFacts &f, std::span<const uint8_t> wire) {
     char *reason = nullptr;
     f.verdict = corvex_tlv_check(wire.data(), wire.size(), &f.differs_at, &reason);
     f.reason = taken(reason);
     f.divergence = layout_divergence(wire[0]);
+}
+
+TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
+    const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
+    const HashedBytes key{bytes, Hash{}(bytes)};
+    if (const auto known = tlvs_.find(key); known != tlvs_.end()) {
+        ++known->second.sightings;
+        return known->second;
+    }
+    size_t &slot = seen_once_[key.hash % seen_once_.size()];
+    if (slot != key.hash) {
+        slot = key.hash;
+        TlvFacts &f = fresh_.emplace_back();
+        f.sightings = 1;
+        judge(f, wire);
+        return f;
+    }
+    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
+    f.sightings = 2;
+    remembered_bytes_ += wire.size();
+    judge(f, wire);
     return f;
 }
 
@@ -130,7 +143,10 @@ Inspection Inspector::inspect(const Message &message) {
     Inspection in;
     in.message = &message;
     in.delivery = delivery_notes(message);
-    for (std::span<const uint8_t> wire : message_tlvs(message)) {
+    const std::vector<std::span<const uint8_t>> wires = message_tlvs(message);
+    fresh_.clear();
+    fresh_.reserve(wires.size());  // the facts handed out stay where they are
+    for (std::span<const uint8_t> wire : wires) {
         in.tlvs.push_back({wire, &facts(wire), &remembered_bytes_});
     }
     in.rules = &rules(message, in.tlvs);

@@ -2,6 +2,7 @@
 // all taken from the JSON library's collected reports, so nothing reaches standard error.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -73,27 +74,47 @@ struct Inspection {
 
 // Judges messages. Captures repeat themselves (the same capabilities, acknowledgements and
 // neighbour lists again and again), and every verdict is a function of the bytes alone
-// (the profile rules of the message type and the TLV types it carries), so each distinct
-// TLV and each distinct message shape is judged once and remembered, up to a bound.
+// (the profile rules of the message type and the TLV types it carries), so each TLV that
+// comes again and each distinct message shape is judged once and remembered, up to a bound.
+// Bytes seen for the first time are judged without being kept: most of them never come
+// back, and keeping them would crowd the few that do out of the cache.
 class Inspector {
   public:
     Inspection inspect(const Message &message);
 
   private:
+    // Bytes with their hash, worked out once for the filter and the memo alike.
+    struct HashedBytes {
+        std::string_view bytes;
+        size_t hash;
+    };
     // Looks up by the bytes in place; a key is made only for what is new.
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view bytes) const {
             return std::hash<std::string_view>{}(bytes);
         }
+        size_t operator()(const HashedBytes &b) const { return b.hash; }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+        bool operator()(const HashedBytes &a, std::string_view b) const { return a.bytes == b; }
+        bool operator()(std::string_view a, const HashedBytes &b) const { return a == b.bytes; }
     };
     template <class Value>
-    using Memo = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+    using Memo = std::unordered_map<std::string, Value, Hash, Equal>;
 
     TlvFacts &facts(std::span<const uint8_t> wire);
+    static void judge(TlvFacts &facts, std::span<const uint8_t> wire);
     const MessageRules &rules(const Message &message, const std::vector<TlvInspection> &tlvs);
 
     Memo<TlvFacts> tlvs_;
+    // The hashes of TLVs seen once, one a slot: a TLV whose hash is found here has been seen
+    // before and is remembered. Two TLVs sharing a slot cost a second judgement, never a
+    // wrong one: the memo compares the bytes.
+    std::array<size_t, 4096> seen_once_{};
+    std::vector<TlvFacts> fresh_;  // the facts of this message's TLVs seen for the first time
     Memo<MessageRules> rules_;
     std::string key_;  // reused for each message's shape
     size_t remembered_bytes_ = 0;
