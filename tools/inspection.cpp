@@ -132,7 +132,7 @@ const MessageRules &Inspector::rules(const Message &message,
     return s;
 }
 
-Inspection Inspector::inspect(const Message &message) {
+const Inspection &Inspector::inspect(const Message &message) {
     // Facts handed out with the last message are no longer held by anyone.
     if (tlvs_.size() + rules_.size() > kMostRemembered ||
         remembered_bytes_ > kMostRememberedBytes) {
@@ -140,15 +140,17 @@ Inspection Inspector::inspect(const Message &message) {
         rules_.clear();
         remembered_bytes_ = 0;
     }
-    Inspection in;
+    Inspection &in = current_;
     in.message = &message;
     in.delivery = delivery_notes(message);
-    const std::vector<std::span<const uint8_t>> wires = message_tlvs(message);
+    size_t count = 0;
+    for_each_tlv(message, [&](std::span<const uint8_t>) { ++count; });
     fresh_.clear();
-    fresh_.reserve(wires.size());  // the facts handed out stay where they are
-    for (std::span<const uint8_t> wire : wires) {
+    fresh_.reserve(count);  // the facts handed out stay where they are
+    in.tlvs.clear();
+    for_each_tlv(message, [&](std::span<const uint8_t> wire) {
         in.tlvs.push_back({wire, &facts(wire), &remembered_bytes_});
-    }
+    });
     in.rules = &rules(message, in.tlvs);
     return in;
 }

@@ -80,7 +80,8 @@ struct Inspection {
 // back, and keeping them would crowd the few that do out of the cache.
 class Inspector {
   public:
-    Inspection inspect(const Message &message);
+    // Valid until the next call.
+    const Inspection &inspect(const Message &message);
 
   private:
     // Bytes with their hash, worked out once for the filter and the memo alike.
@@ -115,6 +116,7 @@ class Inspector {
     // wrong one: the memo compares the bytes.
     std::array<size_t, 4096> seen_once_{};
     std::vector<TlvFacts> fresh_;  // the facts of this message's TLVs seen for the first time
+    Inspection current_;           // its vectors reused from one message to the next
     Memo<MessageRules> rules_;
     std::string key_;  // reused for each message's shape
     size_t remembered_bytes_ = 0;

@@ -163,10 +163,13 @@ CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t s
         failed(reason, "the decoded record does not encode");
         return CORVEX_TLV_UNENCODABLE;
     }
+    if (encoded_size == tlv_size && std::memcmp(encoded, tlv, tlv_size) == 0) {
+        std::free(encoded);
+        return CORVEX_TLV_SAME;
+    }
     size_t at = 0;
     while (at < tlv_size && at < encoded_size && encoded[at] == tlv[at]) ++at;
     std::free(encoded);
-    if (at == tlv_size && at == encoded_size) return CORVEX_TLV_SAME;
     if (differs_at != nullptr) *differs_at = at;
     failed(reason, "re-encodes to other bytes from offset " + std::to_string(at));
     return CORVEX_TLV_DIFFERS;

@@ -151,18 +151,35 @@ void append_quoted_text(TextBuffer &out, const uint8_t *bytes, size_t size) {
 
 }  // namespace
 
-// The line break that ends the line before, the indentation and the dash of an entry's
-// first field, asked for as one piece of room.
-void Output::new_line(bool dash) {
-    const size_t depth = levels_.empty() ? 0 : levels_.size() - 1;
+namespace {
+
+constexpr char kSpaces[] = "                                                                ";
+constexpr size_t kSpacesHeld = sizeof kSpaces - 1;
+
+}  // namespace
+
+// The line break that ends the line before, the indentation, the dash of an entry's first
+// field and the key, written into one piece of room.
+void Output::new_line(bool dash, const char *name, size_t length) {
+    const size_t depth = levels_.size() - 1;
     const bool breaks = !out_.empty() && out_.back() != '\n';
     const size_t spaces = indent_ + 2 * depth - (dash ? 2 : 0);
-    const size_t n = (breaks ? 1 : 0) + spaces + (dash ? 2 : 0);
-    char *to = out_.room(n);
+    const size_t n = (breaks ? 1 : 0) + spaces + (dash ? 2 : 0) + length;
+    // Room for all the spaces held, so that the usual indentation is one copy of fixed size.
+    char *to = out_.room(n + kSpacesHeld);
     if (to == nullptr) return;
     if (breaks) *to++ = '\n';
-    std::memset(to, ' ', spaces);
-    if (dash) std::memcpy(to + spaces, "- ", 2);
+    if (spaces <= kSpacesHeld) {
+        std::memcpy(to, kSpaces, kSpacesHeld);
+    } else {
+        std::memset(to, ' ', spaces);
+    }
+    to += spaces;
+    if (dash) {
+        std::memcpy(to, "- ", 2);
+        to += 2;
+    }
+    std::memcpy(to, name, length);
     out_.commit(n);
 }
 
@@ -190,12 +207,8 @@ void Output::key(const char *name) {
             out_.commit(n);
         }
     } else {
-        new_line(level.entry && level.first);
-        if (char *to = out_.room(length + 2)) {
-            std::memcpy(to, name, length);
-            std::memcpy(to + length, ": ", 2);
-            out_.commit(length + 2);
-        }
+        new_line(level.entry && level.first, name, length);
+        out_.append(": ", 2);
     }
     level.first = false;
 }
@@ -223,7 +236,7 @@ void Output::next_value() {
 }
 
 void Output::end_entry() {
-    if (style_ == Style::text && levels_.back().first) new_line(true);  // an entry of no fields
+    if (style_ == Style::text && levels_.back().first) new_line(true, "", 0);  // no fields
     levels_.pop_back();
     if (style_ == Style::json) out_ += '}';
 }

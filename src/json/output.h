@@ -49,7 +49,7 @@ class Output {
         bool entry = false;  // a list entry: its first key carries the dash
     };
 
-    void new_line(bool dash);
+    void new_line(bool dash, const char *name, size_t length);
 
     TextBuffer &out_;
     Style style_;
