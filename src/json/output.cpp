@@ -1,5 +1,6 @@
 #include "json/output.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -14,14 +15,14 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 constexpr std::array<char, 512> kHexPairs = [] {
     std::array<char, 512> pairs{};
     for (size_t b = 0; b < 256; ++b) {
-        pairs[2 * b] = kHexDigits[b >> 4];
-        pairs[2 * b + 1] = kHexDigits[b & 0x0F];
+        pairs[size_t{2} * b] = kHexDigits[b >> 4];
+        pairs[size_t{2} * b + 1] = kHexDigits[b & 0x0F];
     }
     return pairs;
 }();
 
 void put_hex(char *to, const uint8_t *bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) std::memcpy(to + 2 * i, &kHexPairs[2 * bytes[i]], 2);
+    for (size_t i = 0; i < size; ++i) std::memcpy(to + 2 * i, &kHexPairs[size_t{2} * bytes[i]], 2);
 }
 
 template <class Out>
@@ -176,10 +177,10 @@ void Output::new_line(bool dash, const char *name, size_t length) {
     }
     to += spaces;
     if (dash) {
-        std::memcpy(to, "- ", 2);
-        to += 2;
+        *to++ = '-';
+        *to++ = ' ';
     }
-    std::memcpy(to, name, length);
+    std::copy_n(name, length, to);
     out_.commit(n);
 }
 
@@ -193,17 +194,26 @@ void Output::end_object() {
     if (style_ == Style::json) out_ += '}';
 }
 
+size_t Output::key_length(const char *name) {
+    if (name != last_key_) {
+        last_key_ = name;
+        last_key_length_ = std::strlen(name);
+    }
+    return last_key_length_;
+}
+
 void Output::key(const char *name) {
     Level &level = levels_.back();
-    const size_t length = std::strlen(name);
+    const size_t length = key_length(name);
     if (style_ == Style::json) {
         const bool comma = !level.first;
         const size_t n = length + (comma ? 4 : 3);
         if (char *to = out_.room(n)) {
             if (comma) *to++ = ',';
             *to++ = '"';
-            std::memcpy(to, name, length);
-            std::memcpy(to + length, "\":", 2);
+            to = std::copy_n(name, length, to);
+            to[0] = '"';
+            to[1] = ':';
             out_.commit(n);
         }
     } else {
@@ -277,7 +287,7 @@ void Output::mac(const uint8_t *b) {
     if (to == nullptr) return;
     if (quoted) *to++ = '"';
     for (size_t i = 0; i < 6; ++i) {
-        std::memcpy(to + 3 * i, &kHexPairs[2 * b[i]], 2);
+        std::memcpy(to + 3 * i, &kHexPairs[size_t{2} * b[i]], 2);
         if (i != 5) to[3 * i + 2] = ':';
     }
     if (quoted) to[17] = '"';

@@ -50,11 +50,16 @@ class Output {
     };
 
     void new_line(bool dash, const char *name, size_t length);
+    // Keys are the names of fields, never changed while shown, and they repeat down a list:
+    // the length of the last one is kept.
+    size_t key_length(const char *name);
 
     TextBuffer &out_;
     Style style_;
     unsigned indent_;
     std::vector<Level> levels_;
+    const char *last_key_ = nullptr;
+    size_t last_key_length_ = 0;
 };
 
 // Appends `size` bytes as lower-case hexadecimal digits.
