@@ -157,18 +157,48 @@ namespace {
 constexpr char kSpaces[] = "                                                                ";
 constexpr size_t kSpacesHeld = sizeof kSpaces - 1;
 
+// At most 20 decimal digits, then " (0x", 16 hexadecimal digits and ")".
+constexpr size_t kLongestNumber = 20 + 4 + 16 + 1;
+
+char *put_mac(char *to, const uint8_t *b) {
+    for (size_t i = 0; i < 6; ++i) {
+        std::memcpy(to + 3 * i, &kHexPairs[size_t{2} * b[i]], 2);
+        if (i != 5) to[3 * i + 2] = ':';
+    }
+    return to + 17;
+}
+
+// Written by hand rather than through printf: the printer's time is mostly numbers.
+char *put_number(char *to, uint64_t value, unsigned width, bool code) {
+    char digits[20];
+    char *const end = digits + sizeof digits;
+    char *p = end;
+    uint64_t rest = value;
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    to = std::copy(p, end, to);
+    if (code) {
+        to = std::copy_n(" (0x", 4, to);
+        for (unsigned shift = 8 * width; shift != 0;) {
+            shift -= 4;
+            *to++ = kHexDigits[(value >> shift) & 0x0F];
+        }
+        *to++ = ')';
+    }
+    return to;
+}
+
 }  // namespace
 
-// The line break that ends the line before, the indentation, the dash of an entry's first
-// field and the key, written into one piece of room.
-void Output::new_line(bool dash, const char *name, size_t length) {
+char *Output::line(bool dash, size_t rest) {
     const size_t depth = levels_.size() - 1;
     const bool breaks = !out_.empty() && out_.back() != '\n';
     const size_t spaces = indent_ + 2 * depth - (dash ? 2 : 0);
-    const size_t n = (breaks ? 1 : 0) + spaces + (dash ? 2 : 0) + length;
     // Room for all the spaces held, so that the usual indentation is one copy of fixed size.
-    char *to = out_.room(n + kSpacesHeld);
-    if (to == nullptr) return;
+    char *to = out_.room(1 + spaces + 2 + rest + kSpacesHeld);
+    if (to == nullptr) return nullptr;
     if (breaks) *to++ = '\n';
     if (spaces <= kSpacesHeld) {
         std::memcpy(to, kSpaces, kSpacesHeld);
@@ -180,8 +210,19 @@ void Output::new_line(bool dash, const char *name, size_t length) {
         *to++ = '-';
         *to++ = ' ';
     }
-    std::copy_n(name, length, to);
-    out_.commit(n);
+    return to;
+}
+
+char *Output::text_key(const char *name, size_t rest) {
+    Level &level = levels_.back();
+    const size_t length = key_length(name);
+    char *to = line(level.entry && level.first, length + 2 + rest);
+    level.first = false;
+    if (to == nullptr) return nullptr;
+    to = std::copy_n(name, length, to);
+    *to++ = ':';
+    *to++ = ' ';
+    return to;
 }
 
 void Output::begin_object() {
@@ -203,24 +244,40 @@ size_t Output::key_length(const char *name) {
 }
 
 void Output::key(const char *name) {
+    if (style_ == Style::text) {
+        if (char *to = text_key(name, 0)) out_.commit_to(to);
+        return;
+    }
     Level &level = levels_.back();
     const size_t length = key_length(name);
-    if (style_ == Style::json) {
-        const bool comma = !level.first;
-        const size_t n = length + (comma ? 4 : 3);
-        if (char *to = out_.room(n)) {
-            if (comma) *to++ = ',';
-            *to++ = '"';
-            to = std::copy_n(name, length, to);
-            to[0] = '"';
-            to[1] = ':';
-            out_.commit(n);
-        }
-    } else {
-        new_line(level.entry && level.first, name, length);
-        out_.append(": ", 2);
-    }
+    const bool comma = !level.first;
     level.first = false;
+    if (char *to = out_.room(length + 4)) {
+        if (comma) *to++ = ',';
+        *to++ = '"';
+        to = std::copy_n(name, length, to);
+        *to++ = '"';
+        *to++ = ':';
+        out_.commit_to(to);
+    }
+}
+
+void Output::number_field(const char *name, uint64_t value, unsigned width, bool code) {
+    if (style_ == Style::json) {
+        key(name);
+        number(value, width, code);
+    } else if (char *to = text_key(name, kLongestNumber)) {
+        out_.commit_to(put_number(to, value, width, code));
+    }
+}
+
+void Output::mac_field(const char *name, const uint8_t *bytes) {
+    if (style_ == Style::json) {
+        key(name);
+        mac(bytes);
+    } else if (char *to = text_key(name, 17)) {
+        out_.commit_to(put_mac(to, bytes));
+    }
 }
 
 void Output::begin_list(const char *name, size_t entries) {
@@ -246,7 +303,9 @@ void Output::next_value() {
 }
 
 void Output::end_entry() {
-    if (style_ == Style::text && levels_.back().first) new_line(true, "", 0);  // no fields
+    if (style_ == Style::text && levels_.back().first) {
+        if (char *to = line(true, 0)) out_.commit_to(to);  // an entry of no fields
+    }
     levels_.pop_back();
     if (style_ == Style::json) out_ += '}';
 }
@@ -256,42 +315,20 @@ void Output::end_list() {
     if (style_ == Style::json) out_ += ']';
 }
 
-// Written by hand rather than through printf: the printer's time is mostly numbers.
 void Output::number(uint64_t value, unsigned width, bool code) {
-    char digits[20];
-    char *const end = digits + sizeof digits;
-    char *p = end;
-    uint64_t rest = value;
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    out_.append(p, static_cast<size_t>(end - p));
-    if (code && style_ == Style::text) {
-        // " (0x" and `width` bytes of digits and ")": at most 4 + 16 + 1.
-        char shown[21] = {' ', '(', '0', 'x'};
-        size_t n = 4;
-        for (unsigned shift = 8 * width; shift != 0;) {
-            shift -= 4;
-            shown[n++] = kHexDigits[(value >> shift) & 0x0F];
-        }
-        shown[n++] = ')';
-        out_.append(shown, n);
+    if (char *to = out_.room(kLongestNumber)) {
+        out_.commit_to(put_number(to, value, width, code && style_ == Style::text));
     }
 }
 
 void Output::mac(const uint8_t *b) {
     const bool quoted = style_ == Style::json;
-    const size_t n = quoted ? 19 : 17;
-    char *to = out_.room(n);
+    char *to = out_.room(19);
     if (to == nullptr) return;
     if (quoted) *to++ = '"';
-    for (size_t i = 0; i < 6; ++i) {
-        std::memcpy(to + 3 * i, &kHexPairs[size_t{2} * b[i]], 2);
-        if (i != 5) to[3 * i + 2] = ':';
-    }
-    if (quoted) to[17] = '"';
-    out_.commit(n);
+    to = put_mac(to, b);
+    if (quoted) *to++ = '"';
+    out_.commit_to(to);
 }
 
 void Output::hex(const uint8_t *bytes, size_t size) {

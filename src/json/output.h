@@ -37,6 +37,9 @@ class Output {
     // A number of `width` bytes; a code or a bit set is shown in hexadecimal as well.
     void number(uint64_t value, unsigned width, bool code);
     void mac(const uint8_t *bytes);
+    // A key and its value at once: most fields are one of these, written in one piece.
+    void number_field(const char *name, uint64_t value, unsigned width, bool code);
+    void mac_field(const char *name, const uint8_t *bytes);
     void hex(const uint8_t *bytes, size_t size);
     // Bytes meant as text, shown as a text whatever they hold.
     void text(const uint8_t *bytes, size_t size);
@@ -49,7 +52,12 @@ class Output {
         bool entry = false;  // a list entry: its first key carries the dash
     };
 
-    void new_line(bool dash, const char *name, size_t length);
+    // Starts a text line (the break after the line before, the indentation, the dash of an
+    // entry's first field) with room for `rest` more bytes; returns where they go, or null
+    // once memory ran out.
+    char *line(bool dash, size_t rest);
+    // A text line up to its key and ": ", with room for `rest` bytes of value.
+    char *text_key(const char *name, size_t rest);
     // Keys are the names of fields, never changed while shown, and they repeat down a list:
     // the length of the last one is kept.
     size_t key_length(const char *name);

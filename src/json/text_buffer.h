@@ -24,6 +24,8 @@ class TextBuffer {
     // ran out, after which every write is dropped and release() hands out nothing.
     char *room(size_t n) { return capacity_ - size_ >= n ? data_ + size_ : grow(n); }
     void commit(size_t n) { size_ += n; }
+    // The same, given the end of what was written.
+    void commit_to(const char *end) { size_ = static_cast<size_t>(end - data_); }
 
     void append(const char *text, size_t n) {
         if (char *to = room(n)) {
