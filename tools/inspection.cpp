@@ -59,7 +59,7 @@ void append_fields_text(std::string &out, const TlvInspection &t) {
         out += '\n';
         corvex_json_free(error);
     }
-    if (f.sightings > 1) {
+    if (f.kept) {
         f.text.emplace(out, start);
         *t.held_bytes += f.text->size();
     }
@@ -68,7 +68,8 @@ void append_fields_text(std::string &out, const TlvInspection &t) {
 const std::string &fields_json(const TlvInspection &t) {
     if (!t.facts->json) {
         t.facts->json = taken(corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr));
-        *t.held_bytes += t.facts->json->size();
+        // Only what the memo keeps counts toward its bound; a first sighting's goes with it.
+        if (t.facts->kept) *t.held_bytes += t.facts->json->size();
     }
     return *t.facts->json;
 }
@@ -83,20 +84,16 @@ void Inspector::judge(TlvFacts &f, std::span<const uint8_t> wire) {
 TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
     const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
     const HashedBytes key{bytes, Hash{}(bytes)};
-    if (const auto known = tlvs_.find(key); known != tlvs_.end()) {
-        ++known->second.sightings;
-        return known->second;
-    }
+    if (const auto known = tlvs_.find(key); known != tlvs_.end()) return known->second;
     size_t &slot = seen_once_[key.hash % seen_once_.size()];
     if (slot != key.hash) {
         slot = key.hash;
         TlvFacts &f = fresh_.emplace_back();
-        f.sightings = 1;
         judge(f, wire);
         return f;
     }
     TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
-    f.sightings = 2;
+    f.kept = true;
     remembered_bytes_ += wire.size();
     judge(f, wire);
     return f;

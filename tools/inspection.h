@@ -24,7 +24,7 @@ struct TlvFacts {
     const char *divergence = nullptr;  // a layout known to differ from the standard's
     std::optional<std::string> text;   // its fields, indented, kept once asked for again
     std::optional<std::string> json;   // its JSON object, once asked for
-    unsigned sightings = 0;            // how often these bytes came, up to the bound's reset
+    bool kept = false;  // held by the memo, its bytes having come before: its texts are kept
 };
 
 struct TlvInspection {
