@@ -66,31 +66,33 @@ class TextBuffer {
     }
 
   private:
+    // Only a hint: when it cannot be had, the block grows as it needs.
     void reserve(size_t n) {
-        if (n > capacity_ && !failed_) resize_block(n);
+        if (n <= capacity_) return;
+        if (char *block = static_cast<char *>(std::realloc(data_, n))) {
+            data_ = block;
+            capacity_ = n;
+        }
     }
 
     char *grow(size_t n) {
         if (failed_) return nullptr;
-        if (n > SIZE_MAX / 2 - size_) {
-            failed_ = true;
-            return nullptr;
-        }
+        if (n > SIZE_MAX / 2 - size_) return fail();
         const size_t wanted = size_ + n;
         size_t capacity = capacity_ < 256 ? 256 : capacity_;
         while (capacity < wanted) capacity *= 2;
-        return resize_block(capacity) ? data_ + size_ : nullptr;
-    }
-
-    bool resize_block(size_t capacity) {
         char *block = static_cast<char *>(std::realloc(data_, capacity));
-        if (block == nullptr) {
-            failed_ = true;
-            return false;
-        }
+        if (block == nullptr) return fail();
         data_ = block;
         capacity_ = capacity;
-        return true;
+        return data_ + size_;
+    }
+
+    // No room is left once memory ran out, so that the quick path of room() fails too.
+    char *fail() {
+        failed_ = true;
+        capacity_ = size_;
+        return nullptr;
     }
 
     char *data_ = nullptr;
