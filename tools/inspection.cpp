@@ -40,12 +40,6 @@ constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 }  // namespace
 
 void append_fields_text(std::string &out, const TlvInspection &t) {
-    TlvFacts &f = *t.facts;
-    if (f.text) {
-        out += *f.text;
-        return;
-    }
-    const size_t start = out.size();
     char *error = nullptr;
     char *text = corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error);
     if (text != nullptr && *text != '\0') {
@@ -59,10 +53,12 @@ void append_fields_text(std::string &out, const TlvInspection &t) {
         out += '\n';
         corvex_json_free(error);
     }
-    if (f.kept) {
-        f.text.emplace(out, start);
-        *t.held_bytes += f.text->size();
-    }
+}
+
+void keep_text(const TlvInspection &t, std::string_view text) {
+    if (!t.facts->kept) return;
+    t.facts->text.emplace(text);
+    *t.held_bytes += text.size();
 }
 
 const std::string &fields_json(const TlvInspection &t) {

@@ -22,7 +22,7 @@ struct TlvFacts {
     size_t differs_at = 0;             // with CORVEX_TLV_DIFFERS
     std::string reason;                // why it is not the same, where the codec knows
     const char *divergence = nullptr;  // a layout known to differ from the standard's
-    std::optional<std::string> text;   // its fields, indented, kept once asked for again
+    std::optional<std::string> text;   // its lines in the text report, once kept
     std::optional<std::string> json;   // its JSON object, once asked for
     bool kept = false;  // held by the memo, its bytes having come before: its texts are kept
 };
@@ -38,9 +38,12 @@ struct TlvInspection {
 };
 
 // Appends the fields of a TLV as indented lines (each ending in a newline; an error line
-// when the library cannot show them). The text of bytes seen once goes straight to `out`:
-// most TLVs that change never come again, and only what comes again is worth keeping.
+// when the library cannot show them).
 void append_fields_text(std::string &out, const TlvInspection &tlv);
+// Keeps a report's text of a TLV in its facts when the memo holds them. The text of bytes
+// seen once goes straight to the output: most TLVs that change never come again, and only
+// what comes again is worth keeping.
+void keep_text(const TlvInspection &tlv, std::string_view text);
 // Its JSON object.
 const std::string &fields_json(const TlvInspection &tlv);
 

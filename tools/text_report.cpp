@@ -91,21 +91,7 @@ class TextReport : public Report {
         std::string &out = sink_.text();
         head(out, in);
         profiles(out, in);
-        for (const TlvInspection &t : in.tlvs) {
-            out += "  ";
-            out += tlv_label(t.type());
-            out += "  length ";
-            append_number(out, t.length());
-            out += "  ";
-            append_verdict(out, t);
-            out += '\n';
-            if (t.facts->divergence != nullptr) {
-                out += "    note: ";
-                out += t.facts->divergence;
-                out += '\n';
-            }
-            if (fields_) append_fields_text(out, t);
-        }
+        for (const TlvInspection &t : in.tlvs) tlv(out, t);
         out += '\n';
         sink_.message_done();
     }
@@ -113,6 +99,29 @@ class TextReport : public Report {
     void finish(const Counts &) override {}
 
   private:
+    // A TLV's lines follow from its bytes alone: those of bytes that come again are kept.
+    void tlv(std::string &out, const TlvInspection &t) const {
+        if (t.facts->text) {
+            out += *t.facts->text;
+            return;
+        }
+        const size_t start = out.size();
+        out += "  ";
+        out += tlv_label(t.type());
+        out += "  length ";
+        append_number(out, t.length());
+        out += "  ";
+        append_verdict(out, t);
+        out += '\n';
+        if (t.facts->divergence != nullptr) {
+            out += "    note: ";
+            out += t.facts->divergence;
+            out += '\n';
+        }
+        if (fields_) append_fields_text(out, t);
+        keep_text(t, std::string_view(out).substr(start));
+    }
+
     Sink &sink_;
     bool fields_;
 };
