@@ -33,8 +33,7 @@ std::string taken(char *text) {
     return out;
 }
 
-// Beyond these the memory is given back and judging starts afresh.
-constexpr size_t kMostRemembered = 1 << 14;
+// Beside the memo's count of entries, its bound in bytes, texts included.
 constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace

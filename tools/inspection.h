@@ -2,7 +2,6 @@
 // all taken from the JSON library's collected reports, so nothing reaches standard error.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -87,6 +86,10 @@ class Inspector {
     const Inspection &inspect(const Message &message);
 
   private:
+    // Beyond this many entries (or kMostRememberedBytes) the memory is given back and
+    // judging starts afresh.
+    static constexpr size_t kMostRemembered = size_t{1} << 14;
+
     // Bytes with their hash, worked out once for the filter and the memo alike.
     struct HashedBytes {
         std::string_view bytes;
@@ -117,7 +120,9 @@ class Inspector {
     // The hashes of TLVs seen once, one a slot: a TLV whose hash is found here has been seen
     // before and is remembered. Two TLVs sharing a slot cost a second judgement, never a
     // wrong one: the memo compares the bytes.
-    std::array<size_t, 4096> seen_once_{};
+    // As many slots as the memo holds entries, so that bytes come back in time to be kept
+    // even where thousands of others pass between two sightings.
+    std::vector<size_t> seen_once_ = std::vector<size_t>(kMostRemembered);
     std::vector<TlvFacts> fresh_;  // the facts of this message's TLVs seen for the first time
     Inspection current_;           // its vectors reused from one message to the next
     Memo<MessageRules> rules_;
