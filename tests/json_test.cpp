@@ -216,6 +216,17 @@ TEST(JsonGolden, RepresentativeTlvsPrintAsExpectedAndReadBack) {
 TEST(JsonGolden, TextLinesTakeTheGivenIndent) {
     EXPECT_EQ(to_text(hex("8d 0007 02aabbccdd01 11"), 4),
               "    radio_id: 02:aa:bb:cc:dd:01\n    tx_power_limit: 17");
+    // Nested entries, with indents on both sides of what one copy of spaces covers.
+    const Bytes bridging = hex("04 0014 01 03 02aabbccdd10 02aabbccdd20 02aabbccdd11");
+    const std::string flat = to_text(bridging);
+    ASSERT_NE(flat.find("\n      - mac_address: 02:aa:bb:cc:dd:20"), std::string::npos);
+    for (unsigned indent : {1U, 59U, 60U, 62U, 64U, 65U, 300U}) {
+        SCOPED_TRACE(indent);
+        const std::string spaces(indent, ' ');
+        std::string expected = spaces;
+        for (char c : flat) expected += c == '\n' ? "\n" + spaces : std::string(1, c);
+        EXPECT_EQ(to_text(bridging, indent), expected);
+    }
 }
 
 struct Refusal {

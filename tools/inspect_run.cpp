@@ -15,7 +15,7 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
     Counts counts;
     bool failed = false;
     auto take = [&](const Message &message) {
-        const Inspection inspection = inspector.inspect(message);
+        const Inspection &inspection = inspector.inspect(message);
         if (options.failed_only && inspection.clean()) return;
         if (options.tlv && !inspection.carries(*options.tlv)) return;
         failed = failed || !inspection.clean();

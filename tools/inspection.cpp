@@ -33,39 +33,64 @@ std::string taken(char *text) {
     return out;
 }
 
-// Beyond these the memory is given back and judging starts afresh.
-constexpr size_t kMostRemembered = 1 << 14;
+// Beside the memo's count of entries, its bound in bytes, texts included.
 constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
 
-const std::string &fields_text(const TlvInspection &t) {
-    if (!t.facts->text) {
-        char *error = nullptr;
-        std::string text = taken(corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error));
-        if (!text.empty()) text += '\n';
-        if (error != nullptr) text += "      " + taken(error) + "\n";
-        t.facts->text = std::move(text);
+void append_fields_text(std::string &out, const TlvInspection &t) {
+    char *error = nullptr;
+    char *text = corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error);
+    if (text != nullptr && *text != '\0') {
+        out += text;
+        out += '\n';
     }
-    return *t.facts->text;
+    corvex_json_free(text);
+    if (error != nullptr) {
+        out += "      ";
+        out += error;
+        out += '\n';
+        corvex_json_free(error);
+    }
+}
+
+void keep_text(const TlvInspection &t, std::string_view text) {
+    if (!t.facts->kept) return;
+    t.facts->text.emplace(text);
+    *t.held_bytes += text.size();
 }
 
 const std::string &fields_json(const TlvInspection &t) {
     if (!t.facts->json) {
         t.facts->json = taken(corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr));
+        // Only what the memo keeps counts toward its bound; a first sighting's goes with it.
+        if (t.facts->kept) *t.held_bytes += t.facts->json->size();
     }
     return *t.facts->json;
 }
 
-TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
-    const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
-    if (const auto known = tlvs_.find(bytes); known != tlvs_.end()) return known->second;
-    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
-    remembered_bytes_ += wire.size();
+void Inspector::judge(TlvFacts &f, std::span<const uint8_t> wire) {
     char *reason = nullptr;
     f.verdict = corvex_tlv_check(wire.data(), wire.size(), &f.differs_at, &reason);
     f.reason = taken(reason);
     f.divergence = layout_divergence(wire[0]);
+}
+
+TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
+    const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
+    const HashedBytes key{bytes, Hash{}(bytes)};
+    if (const auto known = tlvs_.find(key); known != tlvs_.end()) return known->second;
+    size_t &slot = seen_once_[key.hash % seen_once_.size()];
+    if (slot != key.hash) {
+        slot = key.hash;
+        TlvFacts &f = fresh_.emplace_back();
+        judge(f, wire);
+        return f;
+    }
+    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
+    f.kept = true;
+    remembered_bytes_ += wire.size();
+    judge(f, wire);
     return f;
 }
 
@@ -99,7 +124,7 @@ const MessageRules &Inspector::rules(const Message &message,
     return s;
 }
 
-Inspection Inspector::inspect(const Message &message) {
+const Inspection &Inspector::inspect(const Message &message) {
     // Facts handed out with the last message are no longer held by anyone.
     if (tlvs_.size() + rules_.size() > kMostRemembered ||
         remembered_bytes_ > kMostRememberedBytes) {
@@ -107,12 +132,17 @@ Inspection Inspector::inspect(const Message &message) {
         rules_.clear();
         remembered_bytes_ = 0;
     }
-    Inspection in;
+    Inspection &in = current_;
     in.message = &message;
     in.delivery = delivery_notes(message);
-    for (std::span<const uint8_t> wire : message_tlvs(message)) {
-        in.tlvs.push_back({wire, &facts(wire)});
-    }
+    size_t count = 0;
+    for_each_tlv(message, [&](std::span<const uint8_t>) { ++count; });
+    fresh_.clear();
+    fresh_.reserve(count);  // the facts handed out stay where they are
+    in.tlvs.clear();
+    for_each_tlv(message, [&](std::span<const uint8_t> wire) {
+        in.tlvs.push_back({wire, &facts(wire), &remembered_bytes_});
+    });
     in.rules = &rules(message, in.tlvs);
     return in;
 }

@@ -35,14 +35,7 @@ bool Message::intact() const {
 
 std::vector<std::span<const uint8_t>> message_tlvs(const Message &message) {
     std::vector<std::span<const uint8_t>> tlvs;
-    const std::span<const uint8_t> rest = message.tlv_bytes();
-    size_t at = 0;
-    while (rest.size() - at >= 3 && rest[at] != 0x00) {
-        const size_t size = 3 + (size_t{rest[at + 1]} << 8 | rest[at + 2]);
-        if (size > rest.size() - at) break;
-        tlvs.push_back(rest.subspan(at, size));
-        at += size;
-    }
+    for_each_tlv(message, [&](std::span<const uint8_t> tlv) { tlvs.push_back(tlv); });
     return tlvs;
 }
 

@@ -56,8 +56,21 @@ struct Message {
     bool intact() const;
 };
 
-// The wire TLVs of a message, End of message left out: each span holds one whole TLV
-// (header and value) within the message's bytes.
+// Calls `each` with the wire TLVs of a message, End of message left out: each span holds
+// one whole TLV (header and value) within the message's bytes.
+template <class Each>
+void for_each_tlv(const Message &message, Each &&each) {
+    const std::span<const uint8_t> rest = message.tlv_bytes();
+    size_t at = 0;
+    while (rest.size() - at >= 3 && rest[at] != 0x00) {
+        const size_t size = 3 + (size_t{rest[at + 1]} << 8 | rest[at + 2]);
+        if (size > rest.size() - at) break;
+        each(rest.subspan(at, size));
+        at += size;
+    }
+}
+
+// The same TLVs as a list.
 std::vector<std::span<const uint8_t>> message_tlvs(const Message &message);
 
 struct DeliveryNote {

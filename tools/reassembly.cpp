@@ -50,6 +50,7 @@ std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet 
     if (found == pending_.end() && fragment.fragment_id() == 0 && fragment.last_fragment()) {
         Message m = started(fragment, packet);
         m.fragments.push_back(seen(fragment, packet, run));
+        m.bytes.reserve(kCmduHeaderSize + run.tlvs.size() + 3);  // header, TLVs, End of message
         put_header(m, fragment.header);
         m.bytes.insert(m.bytes.end(), run.tlvs.begin(), run.tlvs.end());
         close(m);

@@ -1,5 +1,6 @@
 // Counts: messages per type, TLVs per type, and the reasons messages failed.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -27,13 +28,16 @@ class SummaryReport : public Report {
     void message(const Inspection &in) override {
         ++messages_;
         ++message_types_[in.message->type()];
-        for (const TlvInspection &t : in.tlvs) ++tlv_types_[t.type()];
+        for (const TlvInspection &t : in.tlvs) ++tlv_counts_[t.type()];
         if (in.clean()) return;
         ++failed_;
         for (const std::string &reason : in.failures()) ++reasons_[reason];
     }
 
     void finish(const Counts &counts) override {
+        for (unsigned type = 0; type < tlv_counts_.size(); ++type) {
+            if (tlv_counts_[type] != 0) tlv_types_[static_cast<uint8_t>(type)] = tlv_counts_[type];
+        }
         if (json_) {
             json(counts);
         } else {
@@ -109,6 +113,7 @@ class SummaryReport : public Report {
     uint64_t messages_ = 0;
     uint64_t failed_ = 0;
     std::map<uint16_t, uint64_t> message_types_;
+    std::array<uint64_t, 256> tlv_counts_{};  // counted as they come, sorted at the end
     std::map<uint8_t, uint64_t> tlv_types_;
     std::map<std::string, uint64_t> reasons_;
 };

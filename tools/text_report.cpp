@@ -14,7 +14,7 @@ void head(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
     const CmduFragment &f = m.frame;
     out += "packet ";
-    out += std::to_string(m.first_packet);
+    append_number(out, m.first_packet);
     out += "  ";
     append_time(out, m.seconds, m.microseconds, false);
     out += "  ";
@@ -32,36 +32,44 @@ void head(std::string &out, const Inspection &in) {
     }
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         out += i == 0 ? "  vlan " : ".";
-        out += std::to_string(f.vlan_ids[i]);
+        append_number(out, f.vlan_ids[i]);
     }
     out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
 
     out += message_label(m.type());
     out += "  mid ";
-    out += std::to_string(m.mid());
+    append_number(out, m.mid());
     if (m.relay()) out += "  relayed";
     if (m.fragments.size() + m.missing.size() > 1 || !m.last_fragment_seen) {
         out += "  fragments";
         for (size_t i = 0; i < m.fragments.size(); ++i) {
             out += i == 0 ? " " : ", ";
-            out += std::to_string(m.fragments[i].id) + " (packet " +
-                   std::to_string(m.fragments[i].packet) + ")";
+            append_number(out, m.fragments[i].id);
+            out += " (packet ";
+            append_number(out, m.fragments[i].packet);
+            out += ')';
         }
     }
     out += '\n';
-    for (const DeliveryNote &note : in.delivery) out += "  note: " + note.text + "\n";
+    for (const DeliveryNote &note : in.delivery) {
+        out += "  note: ";
+        out += note.text;
+        out += '\n';
+    }
 }
 
 void profiles(std::string &out, const Inspection &in) {
     const MessageRules &r = *in.rules;
     if (!r.known_type) {
-        out += "  profiles: " + r.unknown_type + "\n";
+        out += "  profiles: ";
+        out += r.unknown_type;
+        out += '\n';
         return;
     }
     for (int i = 0; i < 2; ++i) {
         const ProfileInspection &p = r.profiles[i];
         if (p.satisfied) {
-            out += "  profile " + std::to_string(i + 1) + ": satisfied";
+            out += i == 0 ? "  profile 1: satisfied" : "  profile 2: satisfied";
             if (in.message->type() == kWscMessage && r.wsc_form <= 1) {
                 out += r.wsc_form == 0 ? ", agent form" : ", controller form";
             }
@@ -83,21 +91,7 @@ class TextReport : public Report {
         std::string &out = sink_.text();
         head(out, in);
         profiles(out, in);
-        for (const TlvInspection &t : in.tlvs) {
-            out += "  ";
-            out += tlv_label(t.type());
-            out += "  length ";
-            out += std::to_string(t.length());
-            out += "  ";
-            append_verdict(out, t);
-            out += '\n';
-            if (t.facts->divergence != nullptr) {
-                out += "    note: ";
-                out += t.facts->divergence;
-                out += '\n';
-            }
-            if (fields_) out += fields_text(t);
-        }
+        for (const TlvInspection &t : in.tlvs) tlv(out, t);
         out += '\n';
         sink_.message_done();
     }
@@ -105,6 +99,29 @@ class TextReport : public Report {
     void finish(const Counts &) override {}
 
   private:
+    // A TLV's lines follow from its bytes alone: those of bytes that come again are kept.
+    void tlv(std::string &out, const TlvInspection &t) const {
+        if (t.facts->text) {
+            out += *t.facts->text;
+            return;
+        }
+        const size_t start = out.size();
+        out += "  ";
+        out += tlv_label(t.type());
+        out += "  length ";
+        append_number(out, t.length());
+        out += "  ";
+        append_verdict(out, t);
+        out += '\n';
+        if (t.facts->divergence != nullptr) {
+            out += "    note: ";
+            out += t.facts->divergence;
+            out += '\n';
+        }
+        if (fields_) append_fields_text(out, t);
+        keep_text(t, std::string_view(out).substr(start));
+    }
+
     Sink &sink_;
     bool fields_;
 };

@@ -3,6 +3,7 @@
 // corvex_json_free.
 #include "corvex/json.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,7 @@
 namespace {
 
 using corvex::json::Output;
+using corvex::json::TextBuffer;
 
 template <class T>
 T *copy_out(const T *data, size_t count) {
@@ -53,16 +55,29 @@ void no_error(char **error) {
     if (error != nullptr) *error = nullptr;
 }
 
+// A field's line is a few times the bytes it shows; beyond a TLV's largest size the
+// buffer grows as it needs.
+size_t expected_text_size(size_t wire_size) {
+    return 64 + 8 * std::min<size_t>(wire_size, 0x10002);
+}
+
+// What an Output wrote, handed to the caller as it lies.
+char *handed_out(TextBuffer &out, char **error) {
+    char *text = out.release();
+    if (text == nullptr) return failed(error, "out of memory");
+    no_error(error);
+    return text;
+}
+
 char *tlv_shown(const uint8_t *tlv, size_t size, Output::Style style, unsigned indent,
                 char **error) {
     corvex::json::take_diagnostics();
     std::string why;
     if (!corvex::json::whole_tlv(tlv, size, why)) return failed(error, why);
-    std::string out;
+    TextBuffer out(expected_text_size(3 + static_cast<size_t>(tlv[1] << 8 | tlv[2])));
     Output output(out, style, indent);
     corvex::json::show_tlv(output, tlv);
-    no_error(error);
-    return text_out(out);
+    return handed_out(out, error);
 }
 
 char *cmdu_shown(const uint8_t *cmdu, size_t size, Output::Style style, char **error) {
@@ -70,11 +85,10 @@ char *cmdu_shown(const uint8_t *cmdu, size_t size, Output::Style style, char **e
     if (cmdu == nullptr || size < corvex::json::kCmduHeaderSize) {
         return failed(error, "shorter than a 1905.1 message header (8 bytes)");
     }
-    std::string out;
+    TextBuffer out(expected_text_size(size));
     Output output(out, style);
     corvex::json::show_cmdu(output, cmdu, size);
-    no_error(error);
-    return text_out(out);
+    return handed_out(out, error);
 }
 
 bool parsed(const char *json, size_t size, corvex::json::Json &document, char **error) {
@@ -149,10 +163,13 @@ CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t s
         failed(reason, "the decoded record does not encode");
         return CORVEX_TLV_UNENCODABLE;
     }
+    if (encoded_size == tlv_size && std::memcmp(encoded, tlv, tlv_size) == 0) {
+        std::free(encoded);
+        return CORVEX_TLV_SAME;
+    }
     size_t at = 0;
     while (at < tlv_size && at < encoded_size && encoded[at] == tlv[at]) ++at;
     std::free(encoded);
-    if (at == tlv_size && at == encoded_size) return CORVEX_TLV_SAME;
     if (differs_at != nullptr) *differs_at = at;
     failed(reason, "re-encodes to other bytes from offset " + std::to_string(at));
     return CORVEX_TLV_DIFFERS;

@@ -1,6 +1,9 @@
 #include "json/output.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <type_traits>
 
 namespace corvex::json {
 
@@ -8,15 +11,72 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+// Every byte's two hexadecimal digits, so that a byte is one copy rather than two lookups.
+constexpr std::array<char, 512> kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (size_t b = 0; b < 256; ++b) {
+        pairs[size_t{2} * b] = kHexDigits[b >> 4];
+        pairs[size_t{2} * b + 1] = kHexDigits[b & 0x0F];
+    }
+    return pairs;
+}();
+
+void put_hex(char *to, const uint8_t *bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) std::memcpy(to + 2 * i, &kHexPairs[size_t{2} * bytes[i]], 2);
+}
+
+template <class Out>
+void hex_into(Out &out, const uint8_t *bytes, size_t size) {
+    if constexpr (std::is_same_v<Out, TextBuffer>) {
+        if (char *to = out.room(2 * size)) {
+            put_hex(to, bytes, size);
+            out.commit(2 * size);
+        }
+    } else {
+        const size_t start = out.size();
+        out.resize(start + 2 * size);
+        put_hex(out.data() + start, bytes, size);
+    }
+}
+
+template <class Out>
+void json_string_into(Out &out, const uint8_t *bytes, size_t size) {
+    out += '"';
+    for (size_t i = 0; i < size; ++i) {
+        const uint8_t c = bytes[i];
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    const char escape[] = {
+                        '\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+                    out.append(escape, sizeof escape);
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
 }  // namespace
 
 void append_hex(std::string &out, const uint8_t *bytes, size_t size) {
-    const size_t start = out.size();
-    out.resize(start + 2 * size);
-    for (size_t i = 0; i < size; ++i) {
-        out[start + 2 * i] = kHexDigits[bytes[i] >> 4];
-        out[start + 2 * i + 1] = kHexDigits[bytes[i] & 0x0F];
-    }
+    hex_into(out, bytes, size);
 }
 
 size_t utf8_sequence(const uint8_t *p, const uint8_t *end) {
@@ -58,43 +118,14 @@ bool valid_utf8(const uint8_t *bytes, size_t size) {
 }
 
 void append_json_string(std::string &out, const uint8_t *bytes, size_t size) {
-    out += '"';
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t c = bytes[i];
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escape[8];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                    out += escape;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
+    json_string_into(out, bytes, size);
 }
 
 namespace {
 
 // A text for a terminal: valid UTF-8 as it stands, every control character and every byte
 // that is not part of valid UTF-8 as an escape, so nothing in a frame can steer the terminal.
-void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
+void append_quoted_text(TextBuffer &out, const uint8_t *bytes, size_t size) {
     const uint8_t *end = bytes + size;
     out += '"';
     for (const uint8_t *p = bytes; p < end;) {
@@ -112,9 +143,8 @@ void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
         } else if (n == 1 && c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            out += escape;
+            const char escape[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+            out.append(escape, sizeof escape);
         }
     }
     out += '"';
@@ -122,11 +152,77 @@ void append_quoted_text(std::string &out, const uint8_t *bytes, size_t size) {
 
 }  // namespace
 
-void Output::new_line(bool dash) {
-    const size_t depth = levels_.empty() ? 0 : levels_.size() - 1;
-    if (!out_.empty() && out_.back() != '\n') out_ += '\n';
-    out_.append(indent_ + 2 * depth - (dash ? 2 : 0), ' ');
-    if (dash) out_ += "- ";
+namespace {
+
+constexpr char kSpaces[] = "                                                                ";
+constexpr size_t kSpacesHeld = sizeof kSpaces - 1;
+
+// At most 20 decimal digits, then " (0x", 16 hexadecimal digits and ")".
+constexpr size_t kLongestNumber = 20 + 4 + 16 + 1;
+
+char *put_mac(char *to, const uint8_t *b) {
+    for (size_t i = 0; i < 6; ++i) {
+        std::memcpy(to + 3 * i, &kHexPairs[size_t{2} * b[i]], 2);
+        if (i != 5) to[3 * i + 2] = ':';
+    }
+    return to + 17;
+}
+
+// Written by hand rather than through printf: the printer's time is mostly numbers.
+char *put_number(char *to, uint64_t value, unsigned width, bool code) {
+    char digits[20];
+    char *const end = digits + sizeof digits;
+    char *p = end;
+    uint64_t rest = value;
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    to = std::copy(p, end, to);
+    if (code) {
+        to = std::copy_n(" (0x", 4, to);
+        for (unsigned shift = 8 * width; shift != 0;) {
+            shift -= 4;
+            *to++ = kHexDigits[(value >> shift) & 0x0F];
+        }
+        *to++ = ')';
+    }
+    return to;
+}
+
+}  // namespace
+
+char *Output::line(bool dash, size_t rest) {
+    const size_t depth = levels_.size() - 1;
+    const bool breaks = !out_.empty() && out_.back() != '\n';
+    const size_t spaces = indent_ + 2 * depth - (dash ? 2 : 0);
+    // Room for all the spaces held, so that the usual indentation is one copy of fixed size.
+    char *to = out_.room(1 + spaces + 2 + rest + kSpacesHeld);
+    if (to == nullptr) return nullptr;
+    if (breaks) *to++ = '\n';
+    if (spaces <= kSpacesHeld) {
+        std::memcpy(to, kSpaces, kSpacesHeld);
+    } else {
+        std::memset(to, ' ', spaces);
+    }
+    to += spaces;
+    if (dash) {
+        *to++ = '-';
+        *to++ = ' ';
+    }
+    return to;
+}
+
+char *Output::text_key(const char *name, size_t rest) {
+    Level &level = levels_.back();
+    const size_t length = key_length(name);
+    char *to = line(level.entry && level.first, length + 2 + rest);
+    level.first = false;
+    if (to == nullptr) return nullptr;
+    to = std::copy_n(name, length, to);
+    *to++ = ':';
+    *to++ = ' ';
+    return to;
 }
 
 void Output::begin_object() {
@@ -139,19 +235,49 @@ void Output::end_object() {
     if (style_ == Style::json) out_ += '}';
 }
 
-void Output::key(const char *name) {
-    Level &level = levels_.back();
-    if (style_ == Style::json) {
-        if (!level.first) out_ += ',';
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
-    } else {
-        new_line(level.entry && level.first);
-        out_ += name;
-        out_ += ": ";
+size_t Output::key_length(const char *name) {
+    if (name != last_key_) {
+        last_key_ = name;
+        last_key_length_ = std::strlen(name);
     }
+    return last_key_length_;
+}
+
+void Output::key(const char *name) {
+    if (style_ == Style::text) {
+        if (char *to = text_key(name, 0)) out_.commit_to(to);
+        return;
+    }
+    Level &level = levels_.back();
+    const size_t length = key_length(name);
+    const bool comma = !level.first;
     level.first = false;
+    if (char *to = out_.room(length + 4)) {
+        if (comma) *to++ = ',';
+        *to++ = '"';
+        to = std::copy_n(name, length, to);
+        *to++ = '"';
+        *to++ = ':';
+        out_.commit_to(to);
+    }
+}
+
+void Output::number_field(const char *name, uint64_t value, unsigned width, bool code) {
+    if (style_ == Style::json) {
+        key(name);
+        number(value, width, code);
+    } else if (char *to = text_key(name, kLongestNumber)) {
+        out_.commit_to(put_number(to, value, width, code));
+    }
+}
+
+void Output::mac_field(const char *name, const uint8_t *bytes) {
+    if (style_ == Style::json) {
+        key(name);
+        mac(bytes);
+    } else if (char *to = text_key(name, 17)) {
+        out_.commit_to(put_mac(to, bytes));
+    }
 }
 
 void Output::begin_list(const char *name, size_t entries) {
@@ -159,7 +285,7 @@ void Output::begin_list(const char *name, size_t entries) {
     if (style_ == Style::json) {
         out_ += '[';
     } else {
-        out_ += std::to_string(entries);
+        number(entries, 0, false);
         out_ += entries == 1 ? " entry" : " entries";
     }
     levels_.push_back({});
@@ -177,7 +303,9 @@ void Output::next_value() {
 }
 
 void Output::end_entry() {
-    if (style_ == Style::text && levels_.back().first) new_line(true);  // an entry of no fields
+    if (style_ == Style::text && levels_.back().first) {
+        if (char *to = line(true, 0)) out_.commit_to(to);  // an entry of no fields
+    }
     levels_.pop_back();
     if (style_ == Style::json) out_ += '}';
 }
@@ -187,42 +315,25 @@ void Output::end_list() {
     if (style_ == Style::json) out_ += ']';
 }
 
-// Written by hand rather than through printf: the printer's time is mostly numbers.
 void Output::number(uint64_t value, unsigned width, bool code) {
-    char digits[20];
-    char *const end = digits + sizeof digits;
-    char *p = end;
-    uint64_t rest = value;
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    out_.append(p, end);
-    if (code && style_ == Style::text) {
-        out_ += " (0x";
-        for (unsigned shift = 8 * width; shift != 0;) {
-            shift -= 4;
-            out_ += kHexDigits[(value >> shift) & 0x0F];
-        }
-        out_ += ')';
+    if (char *to = out_.room(kLongestNumber)) {
+        out_.commit_to(put_number(to, value, width, code && style_ == Style::text));
     }
 }
 
 void Output::mac(const uint8_t *b) {
-    char text[19];
-    for (size_t i = 0; i < 6; ++i) {
-        text[3 * i] = kHexDigits[b[i] >> 4];
-        text[3 * i + 1] = kHexDigits[b[i] & 0x0F];
-        text[3 * i + 2] = ':';
-    }
-    if (style_ == Style::json) out_ += '"';
-    out_.append(text, 17);
-    if (style_ == Style::json) out_ += '"';
+    const bool quoted = style_ == Style::json;
+    char *to = out_.room(19);
+    if (to == nullptr) return;
+    if (quoted) *to++ = '"';
+    to = put_mac(to, b);
+    if (quoted) *to++ = '"';
+    out_.commit_to(to);
 }
 
 void Output::hex(const uint8_t *bytes, size_t size) {
     if (style_ == Style::json) out_ += '"';
-    append_hex(out_, bytes, size);
+    hex_into(out_, bytes, size);
     if (style_ == Style::json) out_ += '"';
 }
 
@@ -230,10 +341,10 @@ void Output::text(const uint8_t *bytes, size_t size) {
     if (style_ == Style::text) {
         append_quoted_text(out_, bytes, size);
     } else if (valid_utf8(bytes, size)) {
-        append_json_string(out_, bytes, size);
+        json_string_into(out_, bytes, size);
     } else {
         out_ += "{\"hex\":\"";
-        append_hex(out_, bytes, size);
+        hex_into(out_, bytes, size);
         out_ += "\"}";
     }
 }

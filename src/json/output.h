@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "json/text_buffer.h"
 
 namespace corvex::json {
 
@@ -14,8 +17,10 @@ class Output {
     enum class Style : uint8_t { text, json };
 
     // Text lines start with `indent` spaces; JSON ignores it.
-    Output(std::string &out, Style style, unsigned indent = 0)
-        : out_(out), style_(style), indent_(indent) {}
+    Output(TextBuffer &out, Style style, unsigned indent = 0)
+        : out_(out), style_(style), indent_(indent) {
+        levels_.reserve(8);
+    }
 
     Style style() const { return style_; }
 
@@ -32,11 +37,14 @@ class Output {
     // A number of `width` bytes; a code or a bit set is shown in hexadecimal as well.
     void number(uint64_t value, unsigned width, bool code);
     void mac(const uint8_t *bytes);
+    // A key and its value at once: most fields are one of these, written in one piece.
+    void number_field(const char *name, uint64_t value, unsigned width, bool code);
+    void mac_field(const char *name, const uint8_t *bytes);
     void hex(const uint8_t *bytes, size_t size);
     // Bytes meant as text, shown as a text whatever they hold.
     void text(const uint8_t *bytes, size_t size);
     // Raw JSON or text, as it stands.
-    void raw(const std::string &value) { out_ += value; }
+    void raw(std::string_view value) { out_.append(value); }
 
   private:
     struct Level {
@@ -44,12 +52,22 @@ class Output {
         bool entry = false;  // a list entry: its first key carries the dash
     };
 
-    void new_line(bool dash);
+    // Starts a text line (the break after the line before, the indentation, the dash of an
+    // entry's first field) with room for `rest` more bytes; returns where they go, or null
+    // once memory ran out.
+    char *line(bool dash, size_t rest);
+    // A text line up to its key and ": ", with room for `rest` bytes of value.
+    char *text_key(const char *name, size_t rest);
+    // Keys are the names of fields, never changed while shown, and they repeat down a list:
+    // the length of the last one is kept.
+    size_t key_length(const char *name);
 
-    std::string &out_;
+    TextBuffer &out_;
     Style style_;
     unsigned indent_;
     std::vector<Level> levels_;
+    const char *last_key_ = nullptr;
+    size_t last_key_length_ = 0;
 };
 
 // Appends `size` bytes as lower-case hexadecimal digits.

@@ -35,10 +35,10 @@ class Printer : public Choices {
     }
     template <class T, size_t N>
     bool bytes(Named<T[N]> f) {
-        out_.key(f.name);
         if (N == 6) {
-            out_.mac(f.value);
+            out_.mac_field(f.name, f.value);
         } else {
+            out_.key(f.name);
             out_.hex(f.value, N);
         }
         return true;
@@ -119,15 +119,13 @@ class Printer : public Choices {
   private:
     template <class T>
     bool number(Named<T> f, unsigned width) {
-        out_.key(f.name);
-        out_.number(f.value, width, f.code);
+        out_.number_field(f.name, f.value, width, f.code);
         return true;
     }
     template <class T>
     void bit_field(Bits<T> f) {
         if (f.rule == BitRule::decoded_only) return;  // never sent
-        out_.key(f.field.name);
-        out_.number(f.field.value, 1, false);
+        out_.number_field(f.field.name, f.field.value, 1, false);
     }
     template <class P>
     bool run(Named<P> f, size_t size) {

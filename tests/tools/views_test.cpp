@@ -112,6 +112,32 @@ TEST(Views, RememberedVerdictsChangeNothingPastTheirBound) {
     EXPECT_EQ(lines, 20000U);
 }
 
+// The fields of bytes seen once are written as they are shown, those that come again from
+// what was kept: the text must read the same at every sighting, and a TLV that differs in
+// one byte must not be taken for one kept.
+TEST(Views, ATlvThatComesAgainReadsTheSameEachTime) {
+    const std::string same = "01 0006 02aabbccdd01 02 0003 aabbcc";
+    const std::string other = "01 0006 02aabbccdd02 02 0003 aabbcc";
+    std::vector<Bytes> frames;
+    for (const std::string *tlvs : {&same, &same, &same, &other, &same}) {
+        frames.push_back(frame(1, static_cast<uint16_t>(frames.size()), 0, true, *tlvs + kEnd));
+    }
+    const std::string out = inspect(pcap(frames)).out;
+    // Each message without its two head lines, which name its packet and mid.
+    std::vector<std::string> bodies;
+    for (size_t at = 0; at < out.size();) {
+        const size_t end = out.find("\n\n", at);
+        const std::string block = out.substr(at, end - at);
+        bodies.push_back(block.substr(block.find('\n', block.find('\n') + 1) + 1));
+        at = end + 2;
+    }
+    ASSERT_EQ(bodies.size(), 5U);
+    EXPECT_NE(bodies[0].find("      al_mac_address: 02:aa:bb:cc:dd:01\n"), std::string::npos);
+    EXPECT_NE(bodies[0].find("      raw: aabbcc\n"), std::string::npos);
+    for (size_t i : {1, 2, 4}) EXPECT_EQ(bodies[i], bodies[0]) << "message " << i;
+    EXPECT_NE(bodies[3].find("      al_mac_address: 02:aa:bb:cc:dd:02\n"), std::string::npos);
+}
+
 TEST(Views, TheSummaryCountsTypesAndReasons) {
     const Bytes capture =
         pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd), frame(2, 2, 0, true, "b3 0001 02" + kEnd),
