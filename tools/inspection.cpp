@@ -1,6 +1,7 @@
 #include "inspection.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "divergences.h"
 #include "map2.h"
@@ -37,6 +38,32 @@ std::string taken(char *text) {
 constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
+
+size_t bytes_hash(std::string_view bytes) {
+    constexpr uint64_t kOdd = 0x9E3779B97F4A7C15;  // 2^64 divided by the golden ratio
+    const auto word = [](const char *at) {
+        uint64_t w = 0;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    const auto mix = [](uint64_t h, uint64_t w) {
+        h = (h ^ w) * kOdd;
+        return h ^ (h >> 32);
+    };
+    const char *p = bytes.data();
+    size_t left = bytes.size();
+    uint64_t h = kOdd ^ left;
+    for (; left > 8; p += 8, left -= 8) h = mix(h, word(p));
+    // The last 1 to 8 bytes: a word ending with them where the input is that long.
+    uint64_t last = 0;
+    if (bytes.size() >= 8) {
+        last = word(p + left - 8);
+    } else {
+        std::memcpy(&last, p, left);
+    }
+    h = mix(h, last);
+    return static_cast<size_t>(mix(h, h >> 29));
+}
 
 void append_fields_text(std::string &out, const TlvInspection &t) {
     char *error = nullptr;

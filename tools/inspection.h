@@ -74,6 +74,11 @@ struct Inspection {
     bool carries(uint8_t tlv_type) const;
 };
 
+// A hash of the bytes of a TLV or of a message's shape, taken 8 bytes a step: the memo
+// hashes every TLV of every message, most of them a few dozen bytes long. Two inputs that
+// share a hash cost a second comparison, never a wrong answer.
+size_t bytes_hash(std::string_view bytes);
+
 // Judges messages. Captures repeat themselves (the same capabilities, acknowledgements and
 // neighbour lists again and again), and every verdict is a function of the bytes alone
 // (the profile rules of the message type and the TLV types it carries), so each TLV that
@@ -98,9 +103,7 @@ class Inspector {
     // Looks up by the bytes in place; a key is made only for what is new.
     struct Hash {
         using is_transparent = void;
-        size_t operator()(std::string_view bytes) const {
-            return std::hash<std::string_view>{}(bytes);
-        }
+        size_t operator()(std::string_view bytes) const { return bytes_hash(bytes); }
         size_t operator()(const HashedBytes &b) const { return b.hash; }
     };
     struct Equal {

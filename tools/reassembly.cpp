@@ -17,13 +17,26 @@ FragmentSeen seen(const CmduFragment &fragment, const Packet &packet, const TlvR
     return s;
 }
 
-Message started(const CmduFragment &fragment, const Packet &packet) {
-    Message m;
+// Sets `m` up as the message that the fragment starts: every field as new, but the
+// storage of its bytes and fragments kept.
+void start(Message &m, const CmduFragment &fragment, const Packet &packet) {
+    std::vector<uint8_t> bytes = std::move(m.bytes);
+    std::vector<FragmentSeen> fragments = std::move(m.fragments);
+    m = Message{};
+    bytes.clear();
+    fragments.clear();
+    m.bytes = std::move(bytes);
+    m.fragments = std::move(fragments);
     m.frame = fragment;
     m.frame.tlvs = {};  // points into the packet, which does not outlive this call
     m.seconds = packet.seconds;
     m.microseconds = packet.microseconds;
     m.first_packet = packet.number;
+}
+
+Message started(const CmduFragment &fragment, const Packet &packet) {
+    Message m;
+    start(m, fragment, packet);
     return m;
 }
 
@@ -40,22 +53,28 @@ void close(Message &m) {
 
 }  // namespace
 
-std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet &packet) {
+Message &Reassembly::ready() {
+    if (ready_count_ == ready_.size()) ready_.emplace_back();
+    return ready_[ready_count_++];
+}
+
+std::span<Message> Reassembly::add(const CmduFragment &fragment, const Packet &packet) {
     const TlvRun run = whole_tlvs(fragment.tlvs);
     const Key key{fragment.source.value_or(Mac{}), fragment.message_type(), fragment.message_id()};
     auto found = pending_.find(key);
-    std::vector<Message> out;
+    ready_count_ = 0;
+    const auto out = [this] { return std::span(ready_).first(ready_count_); };
 
     // Most messages fit one frame: they need no bookkeeping.
     if (found == pending_.end() && fragment.fragment_id() == 0 && fragment.last_fragment()) {
-        Message m = started(fragment, packet);
+        Message &m = ready();
+        start(m, fragment, packet);
         m.fragments.push_back(seen(fragment, packet, run));
         m.bytes.reserve(kCmduHeaderSize + run.tlvs.size() + 3);  // header, TLVs, End of message
         put_header(m, fragment.header);
         m.bytes.insert(m.bytes.end(), run.tlvs.begin(), run.tlvs.end());
         close(m);
-        out.push_back(std::move(m));
-        return out;
+        return out();
     }
 
     if (found != pending_.end()) {
@@ -69,20 +88,20 @@ std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet 
                 p.start.repeats.push_back("fragment " + std::to_string(fragment.fragment_id()) +
                                           " came again in packet " + std::to_string(packet.number) +
                                           (same ? "" : " with other bytes; the first is kept"));
-                return out;
+                return out();
             }
             // Another first fragment under the same key: a new message reuses it.
-            out.push_back(joined(p, Completion::discarded));
+            ready() = joined(p, Completion::discarded);
             pending_.erase(found);
             found = pending_.end();
         } else if (p.last_id >= 0 && fragment.fragment_id() > p.last_id) {
             p.start.repeats.push_back("fragment " + std::to_string(fragment.fragment_id()) +
                                       " in packet " + std::to_string(packet.number) +
                                       " follows the last fragment; left out");
-            return out;
+            return out();
         } else if (fragment.last_fragment() && p.pieces.rbegin()->first > fragment.fragment_id()) {
             // A last fragment below those held ends another message than theirs.
-            out.push_back(joined(p, Completion::discarded));
+            ready() = joined(p, Completion::discarded);
             pending_.erase(found);
             found = pending_.end();
         }
@@ -104,10 +123,10 @@ std::vector<Message> Reassembly::add(const CmduFragment &fragment, const Packet 
     if (fragment.last_fragment()) p.last_id = fragment.fragment_id();
 
     if (complete(p)) {
-        out.push_back(joined(p, Completion::whole));
+        ready() = joined(p, Completion::whole);
         pending_.erase(found);
     }
-    return out;
+    return out();
 }
 
 bool Reassembly::complete(const Pending &p) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -18,8 +19,10 @@ namespace corvex::tool {
 class Reassembly {
   public:
     // Takes the fragment found in `packet`; returns the messages it completes or displaces
-    // (a message whose key a new first fragment takes over is given up, as discarded).
-    std::vector<Message> add(const CmduFragment &fragment, const Packet &packet);
+    // (a message whose key a new first fragment takes over is given up, as discarded),
+    // valid until the next call. Their storage is reused from one call to the next: most
+    // messages fit one frame, and those then cost no allocation.
+    std::span<Message> add(const CmduFragment &fragment, const Packet &packet);
 
     // Messages still waiting for fragments, in the order their first packets came; the
     // reassembly is empty afterwards.
@@ -40,8 +43,12 @@ class Reassembly {
 
     static Message joined(Pending &pending, Completion completion);
     static bool complete(const Pending &pending);
+    // The next of the messages handed out by this call.
+    Message &ready();
 
     std::map<Key, Pending> pending_;
+    std::vector<Message> ready_;
+    size_t ready_count_ = 0;
 };
 
 }  // namespace corvex::tool
