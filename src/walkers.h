@@ -210,7 +210,10 @@ class Sizer : public Choices {
     bool tied(Named<T>, uint8_t) {
         return add(1);
     }
-    bool size_field(uint8_t) { return add(1); }
+    template <class T>
+    bool size_field(Named<T>) {
+        return add(1);
+    }
     template <class T>
     bool at_most(Named<T>, uint8_t) {
         return add(1);
@@ -319,7 +322,7 @@ class Layout {
         return fixed(1);
     }
     template <class T>
-    bool size_field(T &) {
+    bool size_field(Named<T>) {
         return fixed(1);
     }
     template <class T>
@@ -483,7 +486,7 @@ class Reader : public Choices {
         return f.value == expected || refuse(Refusal::Kind::not_tied, f.name, f.value, expected);
     }
     // A byte that a later field's size decides.
-    bool size_field(uint8_t &v) { return in_.get(v); }
+    bool size_field(Named<uint8_t> f) { return in_.get(f.value) || short_of(f.name, 1); }
     // Any value is accepted on the way in; only the encoder holds to the limit.
     bool at_most(Named<uint8_t> f, uint8_t) { return u8(f); }
     // A length byte and that many bytes into a fixed array of `capacity` usable bytes.
@@ -701,7 +704,10 @@ class Writer : public Choices {
     bool tied(Named<T> f, uint8_t expected) {
         return f.value == expected && out_.put(uint8_t{f.value});
     }
-    bool size_field(uint8_t v) { return out_.put(v); }
+    template <class T>
+    bool size_field(Named<T> f) {
+        return out_.put(uint8_t{f.value});
+    }
     template <class T>
     bool at_most(Named<T> f, uint8_t limit) {
         return f.value <= limit && out_.put(uint8_t{f.value});
@@ -828,7 +834,10 @@ class Releaser : public Choices {
     bool tied(Named<T>, uint8_t) {
         return true;
     }
-    bool size_field(uint8_t) { return true; }
+    template <class T>
+    bool size_field(Named<T>) {
+        return true;
+    }
     template <class T>
     bool at_most(Named<T>, uint8_t) {
         return true;

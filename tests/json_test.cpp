@@ -381,6 +381,9 @@ TEST(JsonCheck, VerdictsAndReasons) {
         {"03 0008 02aabbccdd00 00 ff", CORVEX_TLV_UNDECODABLE, 0, "1 byte follows the last field"},
         {"99 0013 02aabbccdd01 51 24 02aabbccdd02 00 00 01 00 51", CORVEX_TLV_UNDECODABLE, 0,
          "field `ch_list`: its size says 0, below the 1 it also counts"},
+        // The value ends where the next channel report's size byte would be.
+        {"99 0014 02aabbccdd01 51 24 02aabbccdd02 00 00 02 02 51 06", CORVEX_TLV_UNDECODABLE, 0,
+         "value ends at byte 20, field `report_len` needs 1 more"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.wire);

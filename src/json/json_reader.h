@@ -66,7 +66,7 @@ class JsonReader : public Choices {
         f.value = expected;
         return true;
     }
-    bool size_field(uint8_t &) { return true; }  // set with the run it sizes
+    bool size_field(Named<uint8_t>) { return true; }  // set with the run it sizes
     bool at_most(Named<uint8_t> f, uint8_t limit) {
         const Json *v = find(f.name);
         uint64_t n = 0;

@@ -52,7 +52,10 @@ class Printer : public Choices {
     bool tied(Named<T>, uint8_t) {
         return true;
     }
-    bool size_field(uint8_t) { return true; }
+    template <class T>
+    bool size_field(Named<T>) {
+        return true;
+    }
     template <class T>
     bool at_most(Named<T> f, uint8_t) {
         return number(f, 1);

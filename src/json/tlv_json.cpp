@@ -52,6 +52,8 @@ std::string trimmed(const char *message) {
 }
 
 std::string refusal_text(const Refusal &r, uint16_t length) {
+    // A walk can stop without a refusal; then the other members hold nothing.
+    if (r.kind == Refusal::Kind::none) return "a field holds a value the format refuses";
     const std::string field = r.field != nullptr ? std::string("field `") + r.field + "`" : "";
     const std::string value = std::to_string(r.value);
     const std::string limit = std::to_string(r.limit);

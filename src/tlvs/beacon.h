@@ -18,7 +18,7 @@ struct BeaconMetricsQuery {
 
     // The report's length byte counts its operating class as well as its channels.
     static constexpr auto ch_report = [](auto &w, auto &e) {
-        return w.size_field(e.report_len) && w.u8(NVP(e.op_class)) &&
+        return w.size_field(NVP(e.report_len)) && w.u8(NVP(e.op_class)) &&
                w.blob_sized_by(e.report_len, sizeof e.op_class, NVP(e.ch_list));
     };
 

@@ -47,7 +47,7 @@ class Generator {
     }
     bool tied(Named<uint8_t> f, uint8_t expected) { return set(f.value, expected); }
     // Made to agree with its run by blob_sized_by.
-    bool size_field(uint8_t &v) { return set(v, 0); }
+    bool size_field(Named<uint8_t> f) { return set(f.value, 0); }
     bool at_most(Named<uint8_t> f, uint8_t limit) { return set(f.value, below(limit + 1U)); }
     template <size_t N>
     bool text(uint8_t &length, Named<char[N]> v, uint8_t capacity) {
