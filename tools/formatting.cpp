@@ -3,28 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "json/output.h"
+
 namespace corvex::tool {
 
 void append_mac(std::string &out, const Mac &mac) {
-    static const char kDigits[] = "0123456789abcdef";
-    char text[17];
-    for (size_t i = 0; i < mac.size(); ++i) {
-        text[3 * i] = kDigits[mac[i] >> 4];
-        text[3 * i + 1] = kDigits[mac[i] & 0x0F];
-        if (i + 1 != mac.size()) text[3 * i + 2] = ':';
-    }
-    out.append(text, sizeof text);
-}
-
-void append_number(std::string &out, uint64_t value) {
-    char digits[20];
-    char *const end = digits + sizeof digits;
-    char *p = end;
-    do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    out.append(p, end);
+    json::append_mac(out, mac.data());
 }
 
 std::string mac_text(const Mac &mac) {

@@ -11,8 +11,6 @@ namespace corvex::tool {
 
 std::string mac_text(const Mac &mac);
 void append_mac(std::string &out, const Mac &mac);
-// A number in decimal, without the string std::to_string would make of it.
-void append_number(std::string &out, uint64_t value);
 // Parses "aa:bb:cc:dd:ee:ff".
 std::optional<Mac> parse_mac(const std::string &text);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "formatting.h"
+#include "json/output.h"
 #include "names.h"
 #include "reports.h"
 
@@ -14,7 +15,7 @@ void head(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
     const CmduFragment &f = m.frame;
     out += "packet ";
-    append_number(out, m.first_packet);
+    json::append_decimal(out, m.first_packet);
     out += "  ";
     append_time(out, m.seconds, m.microseconds, false);
     out += "  ";
@@ -32,21 +33,21 @@ void head(std::string &out, const Inspection &in) {
     }
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         out += i == 0 ? "  vlan " : ".";
-        append_number(out, f.vlan_ids[i]);
+        json::append_decimal(out, f.vlan_ids[i]);
     }
     out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
 
     out += message_label(m.type());
     out += "  mid ";
-    append_number(out, m.mid());
+    json::append_decimal(out, m.mid());
     if (m.relay()) out += "  relayed";
     if (m.fragments.size() + m.missing.size() > 1 || !m.last_fragment_seen) {
         out += "  fragments";
         for (size_t i = 0; i < m.fragments.size(); ++i) {
             out += i == 0 ? " " : ", ";
-            append_number(out, m.fragments[i].id);
+            json::append_decimal(out, m.fragments[i].id);
             out += " (packet ";
-            append_number(out, m.fragments[i].packet);
+            json::append_decimal(out, m.fragments[i].packet);
             out += ')';
         }
     }
@@ -109,7 +110,7 @@ class TextReport : public Report {
         out += "  ";
         out += tlv_label(t.type());
         out += "  length ";
-        append_number(out, t.length());
+        json::append_decimal(out, t.length());
         out += "  ";
         append_verdict(out, t);
         out += '\n';

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
 
 namespace corvex::json {
 
@@ -25,17 +24,10 @@ void put_hex(char *to, const uint8_t *bytes, size_t size) {
     for (size_t i = 0; i < size; ++i) std::memcpy(to + 2 * i, &kHexPairs[size_t{2} * bytes[i]], 2);
 }
 
-template <class Out>
-void hex_into(Out &out, const uint8_t *bytes, size_t size) {
-    if constexpr (std::is_same_v<Out, TextBuffer>) {
-        if (char *to = out.room(2 * size)) {
-            put_hex(to, bytes, size);
-            out.commit(2 * size);
-        }
-    } else {
-        const size_t start = out.size();
-        out.resize(start + 2 * size);
-        put_hex(out.data() + start, bytes, size);
+void hex_into(TextBuffer &out, const uint8_t *bytes, size_t size) {
+    if (char *to = out.room(2 * size)) {
+        put_hex(to, bytes, size);
+        out.commit(2 * size);
     }
 }
 
@@ -74,10 +66,6 @@ void json_string_into(Out &out, const uint8_t *bytes, size_t size) {
 }
 
 }  // namespace
-
-void append_hex(std::string &out, const uint8_t *bytes, size_t size) {
-    hex_into(out, bytes, size);
-}
 
 size_t utf8_sequence(const uint8_t *p, const uint8_t *end) {
     const uint8_t lead = p[0];
@@ -191,6 +179,16 @@ char *put_number(char *to, uint64_t value, unsigned width, bool code) {
 }
 
 }  // namespace
+
+void append_mac(std::string &out, const uint8_t *bytes) {
+    char text[17];
+    out.append(text, put_mac(text, bytes));
+}
+
+void append_decimal(std::string &out, uint64_t value) {
+    char digits[kLongestNumber];
+    out.append(digits, put_number(digits, value, 0, false));
+}
 
 char *Output::line(bool dash, size_t rest) {
     const size_t depth = levels_.size() - 1;

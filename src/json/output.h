@@ -70,8 +70,10 @@ class Output {
     size_t last_key_length_ = 0;
 };
 
-// Appends `size` bytes as lower-case hexadecimal digits.
-void append_hex(std::string &out, const uint8_t *bytes, size_t size);
+// Appends a MAC address as aa:bb:cc:dd:ee:ff.
+void append_mac(std::string &out, const uint8_t *bytes);
+// Appends a number in decimal.
+void append_decimal(std::string &out, uint64_t value);
 
 // The number of bytes of the UTF-8 sequence at the start of [p, end), or 0 when it is not
 // one: overlong forms, surrogates and values above U+10FFFF are not.
