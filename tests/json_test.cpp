@@ -502,5 +502,168 @@ TEST(JsonMessages, ProfileReportsNameTheBrokenRule) {
     EXPECT_EQ(report, nullptr);
 }
 
+// Values nested `depth` levels deep in arrays, around `inner`.
+std::string nested(size_t depth, const std::string &inner = "0") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+// Objects nested `depth` levels deep, each under the key "a".
+std::string objects(size_t depth) {
+    std::string json;
+    for (size_t i = 0; i < depth; ++i) json += R"({"a":)";
+    return json + "0" + std::string(depth, '}');
+}
+
+std::string path_of_nesting(const std::string &key, size_t indices) {
+    std::string path = key;
+    for (size_t i = 0; i < indices; ++i) path += "[0]";
+    return path + ": nested deeper than 32 levels";
+}
+
+// Nothing recurses on the input: a value nested far deeper than the stack could follow is
+// refused while it is parsed, with the path to where it goes too deep, in every key that a
+// refusal quotes and in keys that name nothing.
+TEST(JsonHostile, DeepNestingIsRefusedWithItsPathWhereverItIs) {
+    const size_t deep = 50000;
+    const struct {
+        const char *key;
+        std::string json;
+        bool message;
+        std::string error;
+    } cases[] = {
+        {"tlv_type", R"({"tlv_type":)" + nested(deep) + "}", false,
+         path_of_nesting("tlv_type", 31)},
+        {"tlv_name", R"({"tlv_type":1,"tlv_name":)" + nested(deep) + "}", false,
+         path_of_nesting("tlv_name", 31)},
+        {"an unknown key", R"({"tlv_type":1,"nothing":)" + nested(deep) + "}", false,
+         path_of_nesting("nothing", 31)},
+        {"a field of a list entry",
+         R"({"tlv_type":143,"op_ch_op_class":[{"op_class":)" + nested(deep) + "}]}", false,
+         path_of_nesting("op_ch_op_class[0].op_class", 29)},
+        {"relay", R"({"message_type":2,"mid":1,"relay":)" + nested(deep) + "}", true,
+         path_of_nesting("relay", 31)},
+        {"message_name", R"({"message_type":2,"mid":1,"message_name":)" + nested(deep) + "}", true,
+         path_of_nesting("message_name", 31)},
+        {"a TLV of a message",
+         R"({"message_type":2,"mid":1,"tlvs":[{"tlv_type":)" + nested(deep) + "}]}", true,
+         path_of_nesting("tlvs[0].tlv_type", 29)},
+        {"objects", objects(deep), false,
+         [] {
+             std::string path = "a";
+             for (int i = 0; i < 31; ++i) path += ".a";
+             return path + ": nested deeper than 32 levels";
+         }()},
+        {"a document of arrays", nested(deep), false, path_of_nesting("", 32)},
+        {"the longest key cut", R"({")" + std::string(100, 'k') + R"(":)" + nested(deep) + "}",
+         false, path_of_nesting(std::string(40, 'k') + "...", 31)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(c.message ? message_frames(c.json, 0).error : from_json(c.json).error, c.error);
+    }
+}
+
+TEST(JsonHostile, ThirtyTwoLevelsAreParsedAndJudgedByTheFields) {
+    EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":)" + nested(31) + "}").error,
+              "al_mac_address: expected a MAC address, got an array");
+    EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":)" + nested(32) + "}").error,
+              path_of_nesting("al_mac_address", 31));
+}
+
+// A refusal quotes the start of the value, however large the value is.
+TEST(JsonHostile, RefusalsQuoteABoundedPrefixOfTheValue) {
+    std::string many = "[1";
+    for (int i = 0; i < 100000; ++i) many += ",1";
+    many += "]";
+    const std::string long_text(1 << 20, 'x');
+    const struct {
+        const char *what;
+        std::string json;
+        bool message;
+        std::string error;
+    } cases[] = {
+        {"a long array", R"({"tlv_type":)" + many + "}", false,
+         "tlv_type: [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1... is not a TLV type (0 to 255)"},
+        {"a long text", R"({"tlv_type":1,"tlv_name":")" + long_text + R"("})", false,
+         "tlv_name: \"" + std::string(40, 'x') + "...\" is not the name of type 1"},
+        {"an object", R"({"tlv_type":{"a":[1,{"b":null}],"c":"d"}})", false,
+         R"(tlv_type: {"a":[1,{"b":null}],"c":"d"} is not a TLV type (0 to 255))"},
+        {"a cut that would split a character",
+         R"({"tlv_type":1,"al_mac_address":")" + std::string(39, 'a') + "\xC3\xA9" + R"("})", false,
+         "al_mac_address: \"" + std::string(39, 'a') + "...\" is not a MAC address"},
+        {"relay", R"({"message_type":2,"mid":1,"relay":")" + long_text + R"(","tlvs":[]})", true,
+         "relay: expected true or false, got \"" + std::string(40, 'x') + "...\""},
+        {"a long unknown key",
+         R"({"tlv_type":1,"al_mac_address":"02:aa:bb:cc:dd:01",")" + long_text + R"(":0})", false,
+         std::string(40, 'x') + "...: not a field of this record here"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.message ? message_frames(c.json, 0).error : from_json(c.json).error, c.error);
+    }
+}
+
+// End of message ends every message by itself; one among the TLVs would make receivers
+// drop those after it without a word.
+TEST(JsonHostile, EndOfMessageAmongTheTlvsIsRefusedByItsIndex) {
+    const std::string mac = R"({"tlv_type":1,"al_mac_address":"02:00:00:00:00:01"})";
+    EXPECT_EQ(message_frames(R"({"message_type":2,"mid":1,"tlvs":[{"tlv_type":0},)" + mac + "]}", 0)
+                  .error,
+              "tlvs[0]: End of message inside tlvs; the message ends with one by itself");
+    EXPECT_EQ(
+        message_frames(
+            R"({"message_type":2,"mid":1,"tlvs":[)" + mac + R"(,{"tlv_type":0,"raw":"aabb"}]})", 0)
+            .error,
+        "tlvs[1]: End of message inside tlvs; the message ends with one by itself");
+    EXPECT_EQ(from_json(R"({"tlv_type":0})").wire, hex("00 0000")) << "a TLV alone is no message";
+}
+
+TEST(JsonHostile, FrameSizesBelowTheSmallestFrameOrTlvsLargerThanAFrameAreRefused) {
+    const std::string one_tlv =
+        R"({"message_type":2,"mid":1,"tlvs":[{"tlv_type":1,"al_mac_address":"02:00:00:00:00:01"}]})";
+    EXPECT_EQ(message_frames(one_tlv, 10).error,
+              "max_frame_size: 10 is below the smallest frame, 11 bytes (the header and one "
+              "TLV header)");
+    EXPECT_EQ(message_frames(one_tlv, 16).error,
+              "tlvs[0]: TLV type 1 takes 9 bytes, more than a frame of 16 holds after the 8-byte "
+              "header");
+    const Frames fits = message_frames(one_tlv, 17);
+    ASSERT_EQ(fits.error, "");
+    ASSERT_EQ(fits.frames.size(), 2U) << "the TLV in one frame, End of message in the next";
+    EXPECT_EQ(fits.frames[0].size(), 17U);
+    EXPECT_EQ(fits.frames[1], hex("00 00 0002 0001 01 80 00 0000"));
+    const Frames smallest = message_frames(R"({"message_type":2,"mid":1,"tlvs":[]})", 11);
+    ASSERT_EQ(smallest.frames.size(), 1U) << smallest.error;
+    EXPECT_EQ(smallest.frames[0].size(), 11U);
+    const std::string large = R"({"message_type":2,"mid":1,"tlvs":[{"tlv_type":17,"wsc_frame":")" +
+                              std::string(2 * 1600, '0') + R"("}]})";
+    EXPECT_EQ(message_frames(large, 0).error,
+              "tlvs[0]: TLV type 17 takes 1603 bytes, more than a frame of 1500 holds after the "
+              "8-byte header");
+    const Frames jumbo = message_frames(large, 9000);
+    ASSERT_EQ(jumbo.frames.size(), 1U) << jumbo.error;
+    EXPECT_EQ(jumbo.frames[0].size(), 8U + 1603 + 3);
+}
+
+// What Python and hand-written JSON say naturally: a flag as true or false, any byte run in
+// the form a text takes when it is not UTF-8.
+TEST(JsonHostile, FlagsTakeBooleansAndByteRunsTakeTheHexForm) {
+    EXPECT_EQ(
+        from_json(
+            R"({"tlv_type":161,"op_ch_metric_reporting":true,"non_op_ch_metric_reporting":false,"agent_init_rcpi_steering":true})")
+            .wire,
+        hex("a1 0001 a0"));
+    EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":{"hex":"02aabbccdd01"}})").wire,
+              hex("01 0006 02aabbccdd01"));
+    EXPECT_EQ(from_json(R"({"tlv_type":17,"wsc_frame":{"hex":"104a"}})").wire, hex("11 0002 104a"));
+    EXPECT_EQ(from_json(R"({"tlv_type":180,"reserved":0,"byte_counter":true,"max_vids":1})").error,
+              "byte_counter: expected a number, got a boolean")
+        << "a field of two bits is a number";
+    EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":{"hex":"02aa"}})").error,
+              "al_mac_address: 2 bytes, not 6");
+    EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":{"hex":7}})").error,
+              "al_mac_address: expected a MAC address, got an object");
+}
+
 }  // namespace
 }  // namespace corvex::testing

@@ -15,12 +15,17 @@
  * named as the record's member. Lists are arrays of objects; counts are not shown, they
  * follow from the arrays. MAC addresses are "aa:bb:cc:dd:ee:ff", other byte runs a string
  * of hexadecimal digits, texts a string when they are valid UTF-8 and {"hex": "..."}
- * otherwise. A TLV that the codec cannot decode is shown as {"tlv_type", "tlv_name",
+ * otherwise; given back, any byte run may also be {"hex": "..."}, and a one-bit flag true
+ * or false. A TLV that the codec cannot decode is shown as {"tlv_type", "tlv_name",
  * "raw": hex of its value, "error": why}; given back, "raw" is sent as it stands.
  *
  * The JSON of a CMDU is an object: "message_version", "message_type", "message_name",
  * "mid", "relay" (true or false) and "tlvs", an array of TLV objects without End of
- * message. */
+ * message, which ends every message by itself.
+ *
+ * A JSON text nested deeper than 32 levels is refused with the path of the value that goes
+ * too deep; no record nests nearly as deep. Refusals quote at most the first 40 bytes or so
+ * of an offending value. */
 #ifndef CORVEX_JSON_H
 #define CORVEX_JSON_H
 
@@ -83,8 +88,10 @@ bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profi
 
 /* The JSON of one message to the frames that carry it (1905.1 header and whole TLVs, no
  * Ethernet header), cut at TLV boundaries so that no frame exceeds `max_frame_size` bytes
- * (0 for 1500) unless a single TLV does; the last frame has the last-fragment flag and ends
- * with End of message. The frames lie back to back in *frames; (*frame_sizes)[i] is the
+ * (0 for 1500; above 1500 only for jumbo frames); the last frame has the last-fragment flag
+ * and ends with End of message. Refused: a `max_frame_size` below 11 (the header and one
+ * TLV header), a TLV that does not fit a frame (named by its index), and End of message
+ * among "tlvs". The frames lie back to back in *frames; (*frame_sizes)[i] is the
  * size of frame i, and *frame_count their number. */
 bool corvex_cmdu_from_json(const char *json, size_t json_size, size_t max_frame_size,
                            uint8_t **frames, size_t **frame_sizes, size_t *frame_count,

@@ -3,7 +3,8 @@
 The dicts are exactly the JSON of libcorvex-json: a TLV is {"tlv_type", "tlv_name", then
 one key per field}, a message {"message_version", "message_type", "message_name", "mid",
 "relay", "tlvs"}. MAC addresses are "aa:bb:cc:dd:ee:ff", other byte runs hexadecimal
-strings."""
+strings. Given to the library, any byte run (a MAC address too) may also be `bytes`, and a
+one-bit flag True or False."""
 
 from __future__ import annotations
 
@@ -21,6 +22,9 @@ MessageOrBytes = Union[Mapping[str, Any], Bytes]
 
 # Large enough that a whole message always fits one frame.
 _ONE_FRAME = ctypes.c_size_t(-1).value
+# A frame fills an Ethernet payload, or a jumbo frame's where the link carries them.
+LARGEST_FRAME = 1500
+JUMBO_FRAME = 9000
 _FORMS = {0: "agent", 1: "controller"}
 
 
@@ -32,12 +36,22 @@ def _as_bytes(data: Bytes, what: str) -> bytes:
     raise TypeError(f"{what} must be bytes, not {type(data).__name__}")
 
 
+def _bytes_as_hex(value: Any) -> Any:
+    # Bytes travel as the library takes byte runs that are not text.
+    if isinstance(value, (bytes, bytearray, memoryview)):
+        return {"hex": bytes(value).hex()}
+    raise TypeError(f"Object of type {type(value).__name__} is not JSON serializable")
+
+
 def _as_json(value: Any) -> bytes:
     try:
-        return json.dumps(value, allow_nan=False).encode()
+        return json.dumps(value, allow_nan=False, default=_bytes_as_hex).encode()
+    except RecursionError:
+        # The library refuses nesting far shallower than Python's recursion limit.
+        raise EncodeError("nested too deeply to be a TLV or message") from None
     except (TypeError, ValueError) as e:
-        # Python values that JSON cannot spell (bytes, sets, NaN, cycles) are refused here,
-        # before the library sees them.
+        # Python values that JSON cannot spell (sets, NaN, cycles) are refused here, before
+        # the library sees them.
         raise EncodeError(str(e)) from None
 
 
@@ -75,24 +89,38 @@ def decode_cmdu(cmdu: Bytes) -> Json:
     return shown
 
 
-def encode_cmdu(cmdu: Mapping[str, Any], max_frame_size: int = 1500) -> List[bytes]:
-    """The frames (1905.1 header and whole TLVs, no Ethernet header) that carry a message's
-    dict, cut at TLV boundaries so that none exceeds max_frame_size bytes unless a single
-    TLV does; the last has the last-fragment flag and ends with End of message."""
-    if not isinstance(max_frame_size, int) or isinstance(max_frame_size, bool):
-        raise TypeError("max_frame_size must be an int")
-    if not 0 < max_frame_size <= _ONE_FRAME:
-        raise ValueError(f"max_frame_size must be positive, not {max_frame_size}")
+def _frames(cmdu: Mapping[str, Any], max_frame_size: int) -> List[bytes]:
     frames, why = _library.cmdu_from_json(_as_json(cmdu), max_frame_size)
     if frames is None:
         raise EncodeError(why)
     return frames
 
 
+def encode_cmdu(
+    cmdu: Mapping[str, Any], max_frame_size: int = LARGEST_FRAME, jumbo: bool = False
+) -> List[bytes]:
+    """The frames (1905.1 header and whole TLVs, no Ethernet header) that carry a message's
+    dict, cut at TLV boundaries so that none exceeds max_frame_size bytes (at most 1500, or
+    9000 with jumbo=True); the last has the last-fragment flag and ends with End of message.
+    Raises EncodeError for a TLV that does not fit a frame, naming it, and for a frame size
+    too small to carry a TLV."""
+    if not isinstance(max_frame_size, int) or isinstance(max_frame_size, bool):
+        raise TypeError("max_frame_size must be an int")
+    largest = JUMBO_FRAME if jumbo else LARGEST_FRAME
+    if max_frame_size <= 0:
+        raise ValueError(f"max_frame_size must be positive, not {max_frame_size}")
+    if max_frame_size > largest:
+        raise ValueError(
+            f"max_frame_size {max_frame_size} is above {largest}"
+            + ("" if jumbo else "; pass jumbo=True for jumbo frames (up to 9000)")
+        )
+    return _frames(cmdu, max_frame_size)
+
+
 def _wire(message: MessageOrBytes) -> bytes:
     if isinstance(message, (bytes, bytearray, memoryview)):
         return bytes(message)
-    return encode_cmdu(message, _ONE_FRAME)[0]
+    return _frames(message, _ONE_FRAME)[0]
 
 
 def _lines(report: str) -> Tuple[str, ...]:

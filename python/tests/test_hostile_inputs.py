@@ -9,6 +9,14 @@ import pytest
 import corvex
 from support import AGENT, CAPTURE, ROOT, wire_tlvs
 
+def _nested(depth):
+    """A dict under `depth` levels of lists."""
+    value = {"tlv_type": 1}
+    for _ in range(depth):
+        value = [value]
+    return {"tlv_type": 1, "al_mac_address": value}
+
+
 TLV = corvex.encode_tlv
 CMDU = corvex.encode_cmdu
 EMPTY_QUERY = {"message_type": 2, "mid": 1, "tlvs": []}
@@ -38,8 +46,10 @@ REFUSALS = [
      "al_mac_address: 5 bytes, not 6"),
     (TLV, ({"tlv_type": 1, "al_mac_address": "zz:aa:bb:cc:dd:01"},), corvex.EncodeError,
      'al_mac_address: "zz:aa:bb:cc:dd:01" is not a MAC address'),
-    (TLV, ({"tlv_type": 1, "al_mac_address": bytes(6)},), corvex.EncodeError,
-     "Object of type bytes is not JSON serializable"),
+    (TLV, ({"tlv_type": 1, "al_mac_address": bytes(5)},), corvex.EncodeError,
+     "al_mac_address: 5 bytes, not 6"),
+    (TLV, ({"tlv_type": 1, "al_mac_address": {1, 2}},), corvex.EncodeError,
+     "Object of type set is not JSON serializable"),
     (TLV, ({"tlv_type": 0x11, "wsc_frame": "abc"},), corvex.EncodeError,
      'wsc_frame: "abc" is not hexadecimal'),
     (TLV, ({"tlv_type": 0x0E, "freq_band": None},), corvex.EncodeError,
@@ -78,6 +88,30 @@ REFUSALS = [
     (CMDU, (dict(EMPTY_QUERY, tlvs=[{"tlv_type": 0x11, "wsc_frame": "00" * 1000}] * 257),),
      corvex.EncodeError, "tlvs: the message needs 257 frames, at most 256 can carry one"),
     (CMDU, (EMPTY_QUERY, 0), ValueError, "max_frame_size must be positive, not 0"),
+    (CMDU, (EMPTY_QUERY, 10), corvex.EncodeError,
+     "max_frame_size: 10 is below the smallest frame, 11 bytes (the header and one TLV header)"),
+    (CMDU, (EMPTY_QUERY, 1501), ValueError,
+     "max_frame_size 1501 is above 1500; pass jumbo=True for jumbo frames (up to 9000)"),
+    (CMDU, (EMPTY_QUERY, 9001, True), ValueError, "max_frame_size 9001 is above 9000"),
+    (CMDU, (dict(EMPTY_QUERY, tlvs=[{"tlv_type": 1, "al_mac_address": AGENT}]), 16),
+     corvex.EncodeError,
+     "tlvs[0]: TLV type 1 takes 9 bytes, more than a frame of 16 holds after the 8-byte header"),
+    # End of message is the message's own end: one among the TLVs would hide those after it
+    (CMDU, (dict(EMPTY_QUERY, tlvs=[{"tlv_type": 0}, {"tlv_type": 1, "al_mac_address": AGENT}]),),
+     corvex.EncodeError, "tlvs[0]: End of message inside tlvs; the message ends with one by itself"),
+    (CMDU, (dict(EMPTY_QUERY, tlvs=[{"tlv_type": 1, "al_mac_address": AGENT},
+                                    {"tlv_type": 0, "raw": ""}]),),
+     corvex.EncodeError, "tlvs[1]: End of message inside tlvs; the message ends with one by itself"),
+    # nesting: the library's bound, then Python's own recursion limit
+    (TLV, ({"tlv_type": 1, "al_mac_address": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]},),
+     corvex.EncodeError, "al_mac_address" + "[0]" * 31 + ": nested deeper than 32 levels"),
+    (CMDU, (dict(EMPTY_QUERY, relay=[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]),),
+     corvex.EncodeError, "relay" + "[0]" * 31 + ": nested deeper than 32 levels"),
+    (TLV, (_nested(100_000),), corvex.EncodeError, "nested too deeply to be a TLV or message"),
+    (CMDU, (dict(EMPTY_QUERY, tlvs=[_nested(100_000)]),), corvex.EncodeError,
+     "nested too deeply to be a TLV or message"),
+    (TLV, ({"tlv_type": 1, "tlv_name": "x" * 1000, "al_mac_address": AGENT},), corvex.EncodeError,
+     'tlv_name: "' + "x" * 40 + '..." is not the name of type 1'),
     (corvex.validate, (EMPTY_QUERY, 3), ValueError, "profile must be 1 or 2, not 3"),
     # keys that name nothing, names that do not match
     (TLV, ({"tlv_type": 1, "al_mac_address": AGENT, "al_mac": AGENT},), corvex.EncodeError,
@@ -109,6 +143,19 @@ def test_refusals_carry_their_reason(call, arguments, exception, message):
     with pytest.raises(exception) as caught:
         call(*arguments)
     assert str(caught.value) == message
+
+
+def test_bytes_and_booleans_stand_for_byte_runs_and_one_bit_flags():
+    assert TLV({"tlv_type": 1, "al_mac_address": bytes.fromhex("02aabbccdd01")}) == TLV(
+        {"tlv_type": 1, "al_mac_address": AGENT})
+    assert TLV({"tlv_type": 0x11, "wsc_frame": bytearray(b"\x10\x4a")}) == bytes.fromhex(
+        "110002104a")
+    flags = {"tlv_type": 0xA1, "op_ch_metric_reporting": True,
+             "non_op_ch_metric_reporting": False, "agent_init_rcpi_steering": True}
+    assert TLV(flags) == bytes.fromhex("a10001a0")
+    message = dict(EMPTY_QUERY, tlvs=[{"tlv_type": 1, "al_mac_address": memoryview(bytes(6))}])
+    assert corvex.decode_cmdu(CMDU(message)[0])["tlvs"][0]["al_mac_address"] == "00:00:00:00:00:00"
+    assert corvex.validate(message, 1).ok is False  # handed to the library through the same door
 
 
 def test_bytes_that_are_not_a_message_are_judged_not_raised():

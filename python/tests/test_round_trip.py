@@ -65,8 +65,11 @@ def test_a_message_cut_into_frames_comes_back_whole_through_a_capture(tmp_path):
     assert received == {CONTROLLER: message, AGENT: dict(message, tlvs=message["tlvs"][:3])}
 
 
-def test_a_single_tlv_larger_than_a_frame_travels_alone():
+def test_a_tlv_larger_than_a_frame_is_refused_by_its_index_unless_jumbo_frames_carry_it():
     big = {"tlv_type": 0x11, "wsc_frame": "00" * 2000}
     small = {"tlv_type": 0x82, "radio_id": AGENT}
-    frames = corvex.encode_cmdu({"message_type": 0x0009, "mid": 1, "tlvs": [small, big, small]})
-    assert [len(f) for f in frames] == [8 + 9, 8 + 2003, 8 + 9 + 3]
+    message = {"message_type": 0x0009, "mid": 1, "tlvs": [small, big, small]}
+    with pytest.raises(corvex.EncodeError, match=r"^tlvs\[1\]: TLV type 17 takes 2003 bytes"):
+        corvex.encode_cmdu(message)
+    frames = corvex.encode_cmdu(message, max_frame_size=2100, jumbo=True)
+    assert [len(f) for f in frames] == [8 + 9 + 2003 + 9 + 3]

@@ -106,7 +106,7 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
     }
     if (const auto relay = object.find("relay"); relay != object.end()) {
         if (!relay->is_boolean()) {
-            error = "relay: expected true or false, got " + relay->dump();
+            error = "relay: expected true or false, got " + quoted(*relay);
             return false;
         }
         h.relay = relay->get<bool>() ? 1 : 0;
@@ -115,7 +115,7 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
         const char *expected = map_stringify_cmdu_type(h.message_type);
         if (!name->is_string() || expected == nullptr ||
             name->get_ref<const std::string &>() != expected) {
-            error = "message_name: " + name->dump() + " is not the name of type " +
+            error = "message_name: " + quoted(*name) + " is not the name of type " +
                     std::to_string(h.message_type);
             return false;
         }
@@ -130,19 +130,34 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
         return false;
     }
 
+    const size_t limit = max_frame_size == 0 ? kDefaultFrameSize : max_frame_size;
+    if (limit < kSmallestFrame) {
+        error = "max_frame_size: " + std::to_string(limit) + " is below the smallest frame, " +
+                std::to_string(kSmallestFrame) + " bytes (the header and one TLV header)";
+        return false;
+    }
     std::vector<std::vector<uint8_t>> wires;
     for (size_t i = 0; i < tlvs->size(); ++i) {
+        const std::string where = "tlvs[" + std::to_string(i) + "]";
         std::vector<uint8_t> wire;
-        if (!tlv_from_json((*tlvs)[i], "tlvs[" + std::to_string(i) + "]", wire, error)) {
+        if (!tlv_from_json((*tlvs)[i], where, wire, error)) return false;
+        // Receivers stop at the first End of message: whatever followed would be lost.
+        if (wire[0] == TLV_TYPE_END_OF_MESSAGE) {
+            error = where + ": End of message inside tlvs; the message ends with one by itself";
+            return false;
+        }
+        if (kCmduHeaderSize + wire.size() > limit) {
+            error = where + ": TLV type " + std::to_string(wire[0]) + " takes " +
+                    std::to_string(wire.size()) + " bytes, more than a frame of " +
+                    std::to_string(limit) + " holds after the " + std::to_string(kCmduHeaderSize) +
+                    "-byte header";
             return false;
         }
         wires.push_back(std::move(wire));
     }
     wires.push_back({TLV_TYPE_END_OF_MESSAGE, 0, 0});
 
-    // Cut at TLV boundaries; a frame holds at least one TLV, so a TLV larger than a frame
-    // travels alone.
-    const size_t limit = max_frame_size == 0 ? 1500 : max_frame_size;
+    // Cut at TLV boundaries.
     std::vector<std::vector<uint8_t>> cut{{}};
     for (const auto &wire : wires) {
         if (!cut.back().empty() && kCmduHeaderSize + cut.back().size() + wire.size() > limit) {

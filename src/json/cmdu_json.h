@@ -13,6 +13,10 @@
 namespace corvex::json {
 
 inline constexpr size_t kCmduHeaderSize = 8;
+// The frames a message is cut into: 1500 bytes unless asked otherwise, and never fewer
+// than a header and one TLV header.
+inline constexpr size_t kDefaultFrameSize = 1500;
+inline constexpr size_t kSmallestFrame = kCmduHeaderSize + 3;
 
 // The TLVs of a message before its End of message, each within the message's bytes. A
 // last TLV that runs past them is left out and described in `cut`.
@@ -26,7 +30,9 @@ MessageTlvs message_tlvs(const uint8_t *cmdu, size_t size);
 void show_cmdu(Output &out, const uint8_t *cmdu, size_t size);
 
 // The frames of the message that `object` describes, back to back in `frames`, with their
-// sizes; each at most `max_frame_size` bytes unless a single TLV is larger.
+// sizes; each at most `max_frame_size` bytes (0 for kDefaultFrameSize). A TLV that does not
+// fit a frame, End of message among the TLVs and a frame size below kSmallestFrame are
+// refused.
 bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8_t> &frames,
                     std::vector<size_t> &sizes, std::string &error);
 

@@ -10,11 +10,14 @@
 #include <cstddef>
 #include <string>
 
+#include "json/bounded.h"
+
 namespace corvex::json {
 
 using Json = nlohmann::json;
 
-// The document in [text, text + size), or false with `error` saying where it is malformed.
+// The document in [text, text + size), or false with `error` saying where it is malformed
+// or nested deeper than kMostNesting levels.
 bool parse(const char *text, size_t size, Json &out, std::string &error);
 
 }  // namespace corvex::json

@@ -78,7 +78,7 @@ bool JsonReader::finish() {
     if (!error_.empty()) return false;
     for (const auto &item : object_.items()) {
         if (std::find(taken_.begin(), taken_.end(), item.key()) == taken_.end()) {
-            return fail(item.key().c_str(), "not a field of this record here");
+            return fail(key_shown(item.key()).c_str(), "not a field of this record here");
         }
     }
     return true;
@@ -90,21 +90,25 @@ bool JsonReader::unsigned_value(const char *name, const Json &v, uint64_t &out) 
         return true;
     }
     if (v.is_number_integer()) return fail(name, std::to_string(v.get<int64_t>()) + " is negative");
-    if (v.is_number_float()) return fail(name, v.dump() + " is not a whole number");
+    if (v.is_number_float()) return fail(name, quoted(v) + " is not a whole number");
     return fail(name, "expected a number, got " + kind_of(v));
 }
 
 bool JsonReader::byte_field(const char *name, bool mac, std::vector<uint8_t> &out) {
     const Json *v = find(name);
     if (v == nullptr) return false;
+    // Bytes may come as texts do when they are not UTF-8, {"hex": "..."}.
+    if (const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
+        hex != v->end() && hex->is_string()) {
+        v = &*hex;
+    }
     if (!v->is_string()) {
         return fail(name, std::string("expected ") +
                               (mac ? "a MAC address" : "a string of hexadecimal digits") +
                               ", got " + kind_of(*v));
     }
     if (!from_hex(v->get_ref<const std::string &>(), out)) {
-        return fail(name, "\"" + v->get_ref<const std::string &>() + "\" is not " +
-                              (mac ? "a MAC address" : "hexadecimal"));
+        return fail(name, quoted(*v) + " is not " + (mac ? "a MAC address" : "hexadecimal"));
     }
     return true;
 }
@@ -123,7 +127,7 @@ bool JsonReader::text_field(const char *name, std::vector<uint8_t> &out) {
         return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
     }
     if (!from_hex(hex->get_ref<const std::string &>(), out)) {
-        return fail(name, "\"" + hex->get_ref<const std::string &>() + "\" is not hexadecimal");
+        return fail(name, quoted(*hex) + " is not hexadecimal");
     }
     return true;
 }

@@ -192,6 +192,10 @@ class JsonReader : public Choices {
         if (f.rule == BitRule::decoded_only) return true;  // never sent: not a key
         const Json *v = find(f.field.name);
         uint64_t n = 0;
+        if (v != nullptr && f.width == 1 && v->is_boolean()) {
+            f.field.value = v->get<bool>() ? 1 : 0;  // a flag may be true or false
+            return true;
+        }
         if (v == nullptr || !unsigned_value(f.field.name, *v, n)) return false;
         if (n > f.mask()) {
             return fail(f.field.name, std::to_string(n) + " does not fit " +

@@ -162,7 +162,7 @@ bool type_of(const Json &object, const std::string &path, uint8_t &type, std::st
         return false;
     }
     if (!found->is_number_unsigned() || found->get<uint64_t>() > 0xFF) {
-        error = where + ": " + found->dump() + " is not a TLV type (0 to 255)";
+        error = where + ": " + quoted(*found) + " is not a TLV type (0 to 255)";
         return false;
     }
     type = static_cast<uint8_t>(found->get<uint64_t>());
@@ -171,7 +171,7 @@ bool type_of(const Json &object, const std::string &path, uint8_t &type, std::st
     const char *expected = tlv_type_name(type);
     if (!name->is_string() || expected == nullptr ||
         name->get_ref<const std::string &>() != expected) {
-        error = (path.empty() ? "tlv_name" : path + ".tlv_name") + ": " + name->dump() +
+        error = (path.empty() ? "tlv_name" : path + ".tlv_name") + ": " + quoted(*name) +
                 " is not the name of type " + std::to_string(type);
         return false;
     }
