@@ -88,10 +88,32 @@ std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint
     return f;
 }
 
+namespace {
+
+// What lies after an End of message found at `at`.
+TlvRun ended_at(std::span<const uint8_t> tlvs, size_t at) {
+    TlvRun run{tlvs.first(at), true, 0};
+    run.end_length = big_endian(tlvs, at + 1);
+    const std::span<const uint8_t> after = tlvs.subspan(at + 3);
+    size_t last = after.size();
+    while (last > 0 && after[last - 1] == 0) --last;
+    run.bytes_after_end = last;
+    for (size_t next = run.end_length;
+         next < last && after.size() - next >= 3 && after[next] != 0;) {
+        const size_t size = 3 + size_t{big_endian(after, next + 1)};
+        if (size > after.size() - next) break;
+        ++run.tlvs_after_end;
+        next += size;
+    }
+    return run;
+}
+
+}  // namespace
+
 TlvRun whole_tlvs(std::span<const uint8_t> tlvs) {
     size_t at = 0;
     while (tlvs.size() - at >= 3) {
-        if (tlvs[at] == 0x00) return {tlvs.first(at), true, 0};
+        if (tlvs[at] == 0x00) return ended_at(tlvs, at);
         const size_t size = 3 + size_t{big_endian(tlvs, at + 1)};
         if (size > tlvs.size() - at) break;
         at += size;

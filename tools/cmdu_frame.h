@@ -41,10 +41,16 @@ struct TlvRun {
     std::span<const uint8_t> tlvs;  // whole TLVs only, End of message excluded
     bool ended = false;             // an End of message TLV followed them
     size_t cut_bytes = 0;           // bytes of a last TLV that does not fit, when not ended
+    // When ended: the length End of message declares, which should be 0; the bytes after
+    // its header up to the last that is not 0 (zeros are Ethernet padding), and the whole
+    // TLVs among them after its declared value.
+    uint16_t end_length = 0;
+    size_t bytes_after_end = 0;
+    size_t tlvs_after_end = 0;
 };
 
 // The whole TLVs at the start of a fragment's TLV bytes. What follows an End of message
-// (Ethernet padding) and a last TLV cut short are left out.
+// (Ethernet padding, or what a receiver ignores) and a last TLV cut short are left out.
 TlvRun whole_tlvs(std::span<const uint8_t> tlvs);
 
 }  // namespace corvex::tool

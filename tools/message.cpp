@@ -39,14 +39,43 @@ std::vector<std::span<const uint8_t>> message_tlvs(const Message &message) {
     return tlvs;
 }
 
+namespace {
+
+std::string plural(size_t count, const char *one, const char *many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The sender's End of message is malformed or not the end: a receiver stops at it.
+void ending_notes(const std::string &where, const FragmentSeen &f,
+                  std::vector<DeliveryNote> &notes) {
+    if (f.end_length != 0) {
+        notes.push_back({"End of message has a length",
+                         where + ": End of message declares a length of " +
+                             std::to_string(f.end_length) + ", not 0",
+                         true});
+    }
+    if (f.bytes_after_end != 0) {
+        notes.push_back({"bytes after End of message",
+                         where + ": " + plural(f.bytes_after_end, "byte follows", "bytes follow") +
+                             " End of message (" + plural(f.tlvs_after_end, "TLV", "TLVs") +
+                             "); a receiver ignores them",
+                         true});
+    }
+}
+
+}  // namespace
+
 std::vector<DeliveryNote> delivery_notes(const Message &m) {
     std::vector<DeliveryNote> notes;
     for (const FragmentSeen &f : m.fragments) {
-        if (!f.cut_by_capture() && f.cut_bytes == 0) continue;
+        const bool ending = f.end_length != 0 || f.bytes_after_end != 0;
+        if (!ending && !f.cut_by_capture() && f.cut_bytes == 0) continue;
         const std::string where =
             m.fragments.size() > 1
                 ? "fragment " + std::to_string(f.id) + " (packet " + std::to_string(f.packet) + ")"
                 : "packet " + std::to_string(f.packet);
+        if (ending) ending_notes(where, f, notes);
+        if (!f.cut_by_capture() && f.cut_bytes == 0) continue;
         if (f.cut_by_capture()) {
             notes.push_back({"cut by the capture",
                              where + " was cut by the capture: " + std::to_string(f.captured_size) +

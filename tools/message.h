@@ -20,6 +20,9 @@ struct FragmentSeen {
     uint32_t original_size = 0;  // frame bytes on the wire
     size_t cut_bytes = 0;        // bytes of a last TLV that did not fit the fragment
     bool ended = false;          // an End of message closed its TLVs
+    uint16_t end_length = 0;     // what that End of message declares; 0 when well formed
+    size_t bytes_after_end = 0;  // bytes after it that are not padding, and the TLVs they hold
+    size_t tlvs_after_end = 0;
 
     bool cut_by_capture() const { return captured_size < original_size; }
 };

@@ -14,6 +14,9 @@ FragmentSeen seen(const CmduFragment &fragment, const Packet &packet, const TlvR
     s.original_size = packet.original_size;
     s.cut_bytes = run.cut_bytes;
     s.ended = run.ended;
+    s.end_length = run.end_length;
+    s.bytes_after_end = run.bytes_after_end;
+    s.tlvs_after_end = run.tlvs_after_end;
     return s;
 }
 
