@@ -7,10 +7,12 @@
 #include "corvex/json.h"
 #include "formatting.h"
 #include "inspect_run.h"
+#include "json/bounded.h"
 
 namespace corvex::tool {
 namespace {
 
+using corvex::json::quoted;
 using nlohmann::json;
 
 constexpr Mac kDefaultSource = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
@@ -40,7 +42,7 @@ bool mac_field(json &message, const char *name, Mac &mac, std::string &error) {
         const auto parsed =
             found->is_string() ? parse_mac(found->get<std::string>()) : std::nullopt;
         if (!parsed) {
-            error = std::string(name) + ": " + found->dump() + " is not a MAC address";
+            error = std::string(name) + ": " + quoted(*found) + " is not a MAC address";
             return false;
         }
         mac = *parsed;
@@ -62,7 +64,7 @@ bool link_fields(json &message, Link &link, std::string &error) {
         for (size_t i = 0; i < vlan->size(); ++i) {
             const json &id = (*vlan)[i];
             if (!id.is_number_unsigned() || id.get<uint64_t>() > 4095) {
-                error = "vlan[" + std::to_string(i) + "]: " + id.dump() + " is not a VLAN id";
+                error = "vlan[" + std::to_string(i) + "]: " + quoted(id) + " is not a VLAN id";
                 return false;
             }
             link.vlans.push_back(id.get<uint16_t>());
@@ -72,7 +74,8 @@ bool link_fields(json &message, Link &link, std::string &error) {
     if (const auto time = message.find("time"); time != message.end()) {
         if (!time->is_string() ||
             !parse_iso_time(time->get<std::string>(), link.seconds, link.microseconds)) {
-            error = "time: " + time->dump() + " is not a time like \"2024-01-31T12:00:00.000000Z\"";
+            error =
+                "time: " + quoted(*time) + " is not a time like \"2024-01-31T12:00:00.000000Z\"";
             return false;
         }
         message.erase(time);
@@ -115,6 +118,19 @@ std::string hex_line(const std::vector<uint8_t> &bytes) {
     return line;
 }
 
+// A pcap record keeps its seconds in 32 signed bits: a time outside them would come back
+// as another.
+bool fits_pcap(const std::vector<BuiltFrame> &frames, std::string &error) {
+    for (const BuiltFrame &f : frames) {
+        if (f.seconds >= INT32_MIN && f.seconds <= INT32_MAX) continue;
+        error = "time: " + time_text(f.seconds, f.microseconds, true) +
+                " is outside what a pcap record holds (" + time_text(INT32_MIN, 0, true) + " to " +
+                time_text(INT32_MAX, 999999, true) + "); --hex writes its frames";
+        return false;
+    }
+    return true;
+}
+
 // Reads one line of any length; false at the end of the input.
 bool read_line(std::FILE *in, std::string &line) {
     line.clear();
@@ -127,8 +143,12 @@ bool read_line(std::FILE *in, std::string &line) {
 
 bool frames_of_line(const std::string &line, size_t frame_size, std::vector<BuiltFrame> &frames,
                     std::string &error) {
-    json message = json::parse(line, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) {
+    // Bounded in depth as the library bounds it, so that serialising it again below stays
+    // shallow.
+    json message;
+    const auto parsed = corvex::json::parse_bounded(line.data(), line.size(), message, error);
+    if (parsed == corvex::json::Parsed::too_deep) return false;
+    if (parsed == corvex::json::Parsed::malformed || !message.is_object()) {
         error = "not a JSON object";
         return false;
     }
@@ -178,7 +198,8 @@ int build_capture(std::FILE *in, const std::string &input, const BuildOptions &o
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         frames.clear();
         std::string error;
-        if (!frames_of_line(line, options.frame_size, frames, error)) {
+        if (!frames_of_line(line, options.frame_size, frames, error) ||
+            (!options.hex && !fits_pcap(frames, error))) {
             std::fprintf(err, "%s:%zu: %s\n", input.c_str(), number, error.c_str());
             status = kSomeFailed;
             continue;

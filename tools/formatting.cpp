@@ -1,7 +1,6 @@
 #include "formatting.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "json/output.h"
 
@@ -29,26 +28,104 @@ std::optional<Mac> parse_mac(const std::string &text) {
     return mac;
 }
 
-void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso) {
-    // Packets come many to the second: the calendar is worked out once per second.
-    static int64_t last_seconds = -1;
-    static char date[64];
-    if (seconds != last_seconds) {
-        const std::time_t t = static_cast<std::time_t>(seconds);
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", utc.tm_year + 1900,
-                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        last_seconds = seconds;
+namespace {
+
+constexpr int64_t kDay = 86400;
+
+int64_t floor_div(int64_t a, int64_t b) {
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The proleptic Gregorian calendar in whole eras of 400 years (146097 days), so that
+// every day a 64-bit count of seconds can name has a date, years past 9999 and before 1
+// included, without the C library's int-sized year.
+struct Date {
+    int64_t year;
+    unsigned month;  // 1 to 12
+    unsigned day;    // 1 to 31
+};
+
+Date date_of(int64_t days) {
+    const int64_t z = days + 719468;  // from 0000-03-01, so that a leap day ends each year
+    const int64_t era = floor_div(z, 146097);
+    const int64_t of_era = z - era * 146097;
+    const int64_t year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+    const int64_t of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const int64_t shifted_month = (5 * of_year + 2) / 153;  // 0 for March
+    const auto day = static_cast<unsigned>(of_year - (153 * shifted_month + 2) / 5 + 1);
+    const auto month =
+        static_cast<unsigned>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+    return {year_of_era + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+int64_t days_of(const Date &d) {
+    const int64_t year = d.year - (d.month <= 2 ? 1 : 0);
+    const int64_t era = floor_div(year, 400);
+    const int64_t year_of_era = year - era * 400;
+    const int64_t shifted_month = d.month > 2 ? d.month - 3 : d.month + 9;
+    const int64_t of_year = (153 * shifted_month + 2) / 5 + d.day - 1;
+    const int64_t of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + of_year;
+    return era * 146097 + of_era - 719468;
+}
+
+unsigned days_in_month(int64_t year, unsigned month) {
+    static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Four digits from 0 to 9999; beyond, a sign and as many digits as it takes.
+void append_year(std::string &out, int64_t year) {
+    char text[32];
+    if (year >= 0 && year <= 9999) {
+        std::snprintf(text, sizeof text, "%04lld", static_cast<long long>(year));
+    } else if (year > 0) {
+        std::snprintf(text, sizeof text, "+%lld", static_cast<long long>(year));
+    } else {
+        // A year a count of seconds reaches is far from the end of its type.
+        std::snprintf(text, sizeof text, "-%04lld", -static_cast<long long>(year));
     }
-    const size_t at = out.size();
+    out += text;
+}
+
+}  // namespace
+
+void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso) {
+    // A capture may hold a microsecond count of a million or more: it carries into the
+    // seconds, added to the time of day so that nothing overflows.
+    const int64_t carried = microseconds / 1000000;
+    microseconds %= 1000000;
+    int64_t days = seconds / kDay;
+    int64_t of_day = seconds % kDay;
+    if (of_day < 0) {
+        of_day += kDay;
+        --days;
+    }
+    of_day += carried;
+    days += of_day / kDay;
+    of_day %= kDay;
+
+    // Packets come many to the second: the calendar is worked out once per second.
+    static int64_t last_days = 0;
+    static bool known = false;
+    static std::string date;
+    if (!known || days != last_days) {
+        const Date d = date_of(days);
+        date.clear();
+        append_year(date, d.year);
+        char rest[8];
+        std::snprintf(rest, sizeof rest, "-%02u-%02u", d.month, d.day);
+        date += rest;
+        last_days = days;
+        known = true;
+    }
     out += date;
-    if (iso) out[at + 10] = 'T';
-    char fraction[8] = ".000000";
-    for (int i = 6; i > 0; --i, microseconds /= 10)
-        fraction[i] = static_cast<char>('0' + microseconds % 10);
-    out += fraction;
-    if (iso) out += 'Z';
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%c%02d:%02d:%02d.%06u%s", iso ? 'T' : ' ',
+                  static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
+                  static_cast<int>(of_day % 60), static_cast<unsigned>(microseconds),
+                  iso ? "Z" : "");
+    out += clock;
 }
 
 std::string time_text(int64_t seconds, uint32_t microseconds, bool iso) {
@@ -58,18 +135,55 @@ std::string time_text(int64_t seconds, uint32_t microseconds, bool iso) {
 }
 
 bool parse_iso_time(const std::string &text, int64_t &seconds, uint32_t &microseconds) {
-    std::tm utc{};
-    unsigned fraction = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%6uZ%n", &utc.tm_year, &utc.tm_mon,
-                    &utc.tm_mday, &utc.tm_hour, &utc.tm_min, &utc.tm_sec, &fraction, &used) != 7 ||
-        static_cast<size_t>(used) != text.size() || text.size() != 27) {
+    // [+|-]YYYY-MM-DDTHH:MM:SS.ffffffZ, with a sign for years of more than four digits.
+    size_t at = 0;
+    const auto digits = [&](size_t count, int64_t &value) {
+        if (text.size() - at < count) return false;
+        value = 0;
+        for (size_t end = at + count; at < end; ++at) {
+            if (text[at] < '0' || text[at] > '9') return false;
+            value = value * 10 + (text[at] - '0');
+        }
+        return true;
+    };
+    const auto literal = [&](char c) { return at < text.size() && text[at++] == c; };
+    int64_t year = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        ++at;
+        // More digits than any year a 64-bit count of seconds reaches are refused below.
+        const size_t end = text.find('-', at);
+        if (end == std::string::npos || end - at < 4 || end - at > 12 || !digits(end - at, year)) {
+            return false;
+        }
+        if (negative) year = -year;
+    } else if (!digits(4, year)) {
         return false;
     }
-    utc.tm_year -= 1900;
-    utc.tm_mon -= 1;
-    seconds = timegm(&utc);
-    microseconds = fraction;
+    int64_t month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
+    if (!literal('-') || !digits(2, month) || !literal('-') || !digits(2, day) || !literal('T') ||
+        !digits(2, hour) || !literal(':') || !digits(2, minute) || !literal(':') ||
+        !digits(2, second) || !literal('.') || !digits(6, fraction) || !literal('Z') ||
+        at != text.size()) {
+        return false;
+    }
+    if (month < 1 || month > 12 || day < 1 ||
+        day > days_in_month(year, static_cast<unsigned>(month)) || hour > 23 || minute > 59 ||
+        second > 59) {
+        return false;
+    }
+    const int64_t days = days_of({year, static_cast<unsigned>(month), static_cast<unsigned>(day)});
+    // Before 1970 the day's start can lie just past the earliest count while its seconds
+    // do not: counted from the next day's start down.
+    const int64_t of_day = hour * 3600 + minute * 60 + second;
+    const int64_t from = days < 0 ? days + 1 : days;
+    int64_t total = 0;
+    if (__builtin_mul_overflow(from, kDay, &total) ||
+        __builtin_add_overflow(total, days < 0 ? of_day - kDay : of_day, &total)) {
+        return false;
+    }
+    seconds = total;
+    microseconds = static_cast<uint32_t>(fraction);
     return true;
 }
 

@@ -15,7 +15,7 @@ const char *const kVersion = "corvex 1.0.0\n";
 const char *const kUsage =
     "usage: corvex [OPTIONS] CAPTURE      show the 1905.1 messages of a pcap or pcapng file\n"
     "       corvex [OPTIONS] -i IFACE     ... of a live capture (ethertype 0x893A)\n"
-    "       corvex build [--hex] [-o OUT] [--frame-size N] [JSONL]\n"
+    "       corvex build [--hex] [-o OUT] [--frame-size N [--jumbo]] [JSONL]\n"
     "                                     write the messages of JSON Lines as frames\n"
     "\n"
     "CAPTURE may be - for standard input. Frames are Ethernet (with up to two VLAN tags) or\n"
@@ -39,7 +39,9 @@ const char *const kUsage =
     "hexadecimal digits per Ethernet frame. Refusals name the line and the field.\n"
     "  -o, --output OUT       where to write (- for standard output)\n"
     "  -x, --hex              hexadecimal lines instead of a pcap\n"
-    "  -F, --frame-size N     the largest 1905.1 frame, header included (default 1500)\n"
+    "  -F, --frame-size N     the largest 1905.1 frame, header included: 11 to 1500\n"
+    "                         (default 1500); a TLV larger than a frame is refused\n"
+    "      --jumbo            frame sizes up to 9000, for links with jumbo frames\n"
     "\n"
     "Exit status: 0 every message shown is clean; 1 a message failed (a TLV does not decode\n"
     "or re-encode to the same bytes, the rules of neither profile hold, or it did not come\n"
@@ -60,6 +62,7 @@ Options parse_build(int argc, char **argv) {
     static const option kLong[] = {{"output", required_argument, nullptr, 'o'},
                                    {"hex", no_argument, nullptr, 'x'},
                                    {"frame-size", required_argument, nullptr, 'F'},
+                                   {"jumbo", no_argument, nullptr, 'J'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
     Options o;
@@ -76,18 +79,30 @@ Options parse_build(int argc, char **argv) {
             case 'F': {
                 char *end = nullptr;
                 const unsigned long size = std::strtoul(optarg, &end, 10);
-                if (*end != '\0' || size < kCmduHeaderSize + 3 || size > 65535) {
-                    return wrong(std::string("--frame-size ") + optarg + ": not a frame size");
+                if (*end != '\0' || *optarg == '-' || size < kCmduHeaderSize + 3 ||
+                    size > kJumboFrameSize) {
+                    return wrong(std::string("--frame-size ") + optarg + ": not a frame size (" +
+                                 std::to_string(kCmduHeaderSize + 3) + " to " +
+                                 std::to_string(kLargestFrameSize) + ", or to " +
+                                 std::to_string(kJumboFrameSize) + " with --jumbo)");
                 }
                 o.build.frame_size = size;
                 break;
             }
+            case 'J':
+                o.build.jumbo = true;
+                break;
             case 'h':
                 o.command = Options::Command::help;
                 return o;
             default:
                 return wrong("unknown option; see corvex --help");
         }
+    }
+    if (o.build.frame_size > kLargestFrameSize && !o.build.jumbo) {
+        return wrong("--frame-size " + std::to_string(o.build.frame_size) + ": above " +
+                     std::to_string(kLargestFrameSize) +
+                     ", the largest Ethernet frame; give --jumbo for jumbo frames");
     }
     if (argc - optind > 1) return wrong("build reads one input");
     if (optind < argc) o.build.input = argv[optind];

@@ -13,7 +13,13 @@ struct BuildOptions {
     std::string output = "-";  // "-" for standard output
     bool hex = false;          // one line of hexadecimal digits per frame instead of a pcap
     size_t frame_size = 0;     // the largest 1905.1 frame; 0 for 1500
+    bool jumbo = false;        // frames above 1500 bytes asked for
 };
+
+// A 1905.1 frame fills an Ethernet payload: 1500 bytes, or a jumbo frame's 9000 on links
+// that carry them.
+inline constexpr size_t kLargestFrameSize = 1500;
+inline constexpr size_t kJumboFrameSize = 9000;
 
 struct Options {
     enum class Command { inspect, build, help, version, wrong } command = Command::inspect;

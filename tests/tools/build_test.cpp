@@ -131,5 +131,55 @@ TEST(Build, TheToolsOwnWordsAreLeftOutButOtherKeysAreNot) {
     EXPECT_EQ(frames[0].bytes, frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007"));
 }
 
+// Nothing the tool does with a line recurses on it: a value nested far deeper than a stack
+// could follow is refused by its path in any key, the tool's own or not, known or not.
+TEST(Build, DeepNestingIsRefusedInAnyKey) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    std::string dots;
+    for (int i = 0; i < 31; ++i) dots += "[0]";
+    BuildOptions hex_lines;
+    hex_lines.hex = true;
+    const Built b =
+        build("{\"source\":" + deep + ",\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n" +
+                  "{\"packet\":" + deep + ",\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n" +
+                  "{\"message_type\":2,\"mid\":1,\"x\":" + deep + ",\"tlvs\":[]}\n" +
+                  "{\"message_type\":2,\"mid\":1,\"tlvs\":[{\"tlv_type\":" + deep + "}]}\n" +
+                  "{\"source\":\"" + std::string(100000, 'a') +
+                  "\",\"message_type\":2,\"mid\":1,\"tlvs\":[]}\n",
+              hex_lines);
+    EXPECT_EQ(b.status, kSomeFailed);
+    EXPECT_EQ(b.err, "in.jsonl:1: source" + dots + ": nested deeper than 32 levels\n" +
+                         "in.jsonl:2: packet" + dots + ": nested deeper than 32 levels\n" +
+                         "in.jsonl:3: x" + dots + ": nested deeper than 32 levels\n" +
+                         "in.jsonl:4: tlvs[0].tlv_type" + dots.substr(6) +
+                         ": nested deeper than 32 levels\n" + "in.jsonl:5: source: \"" +
+                         std::string(40, 'a') + "...\" is not a MAC address\n");
+}
+
+// What the library refuses of a message, the tool refuses by line: End of message among the
+// TLVs, which would hide those after it, and a TLV larger than the frame size.
+TEST(Build, EndOfMessageInsideTheTlvsAndTlvsLargerThanAFrameAreRefused) {
+    BuildOptions small;
+    small.hex = true;
+    small.frame_size = 16;
+    const Built b = build(
+        "{\"message_type\":2,\"mid\":1,\"tlvs\":[{\"tlv_type\":0},{\"tlv_type\":1,"
+        "\"al_mac_address\":\"02:00:00:00:00:01\"}]}\n"
+        "{\"message_type\":2,\"mid\":1,\"tlvs\":[{\"tlv_type\":0,\"raw\":\"\"}]}\n"
+        "{\"message_type\":2,\"mid\":1,\"tlvs\":[{\"tlv_type\":1,"
+        "\"al_mac_address\":\"02:00:00:00:00:01\"}]}\n"
+        "{\"message_type\":2,\"mid\":1,\"tlvs\":[{\"tlv_type\":179,\"profile\":2}]}\n",
+        small);
+    EXPECT_EQ(b.status, kSomeFailed);
+    EXPECT_EQ(b.err,
+              "in.jsonl:1: tlvs[0]: End of message inside tlvs; the message ends with one by "
+              "itself\n"
+              "in.jsonl:2: tlvs[0]: End of message inside tlvs; the message ends with one by "
+              "itself\n"
+              "in.jsonl:3: tlvs[0]: TLV type 1 takes 9 bytes, more than a frame of 16 holds after "
+              "the 8-byte header\n");
+    EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 1) << "the query fits 16 bytes";
+}
+
 }  // namespace
 }  // namespace corvex::tool::testing

@@ -54,6 +54,10 @@ TEST(Options, BuildChoices) {
     EXPECT_EQ(piped.build.input, "-");
     EXPECT_EQ(piped.build.output, "-");
     EXPECT_TRUE(piped.build.hex);
+    const Options jumbo = parse({"build", "--frame-size", "9000", "--jumbo"});
+    ASSERT_EQ(jumbo.command, Options::Command::build) << jumbo.error;
+    EXPECT_EQ(jumbo.build.frame_size, 9000U);
+    EXPECT_EQ(parse({"build", "--frame-size", "11"}).build.frame_size, 11U);
 }
 
 TEST(Options, MistakesAreNamed) {
@@ -68,7 +72,15 @@ TEST(Options, MistakesAreNamed) {
         {{"--colour", "a.pcap"}, "unknown option --colour"},
         {{"a.pcap", "--tlv"}, "option --tlv needs a value"},
         {{"-i", "eth0", "a.pcap"}, "a live capture takes no file"},
-        {{"build", "--frame-size", "5"}, "--frame-size 5: not a frame size"},
+        {{"build", "--frame-size", "5"},
+         "--frame-size 5: not a frame size (11 to 1500, or to "
+         "9000 with --jumbo)"},
+        {{"build", "--frame-size", "10"}, "--frame-size 10: not a frame size"},
+        {{"build", "--frame-size", "-1500"}, "--frame-size -1500: not a frame size"},
+        {{"build", "--frame-size", "1501"},
+         "--frame-size 1501: above 1500, the largest Ethernet frame; give --jumbo for jumbo "
+         "frames"},
+        {{"build", "--jumbo", "--frame-size", "9001"}, "--frame-size 9001: not a frame size"},
         {{"build", "a.jsonl", "b.jsonl"}, "build reads one input"},
     };
     for (const auto &c : cases) {
