@@ -124,11 +124,6 @@ Bytes joined(const Frames &f, size_t max_frame_size) {
     return message;
 }
 
-bool reencodes_as_it_came(const Bytes &tlv) {
-    const corvex_tlv_verdict v = corvex_tlv_check(tlv.data(), tlv.size(), nullptr, nullptr);
-    return v == CORVEX_TLV_SAME || v == CORVEX_TLV_UNDECODABLE;
-}
-
 // A TLV's JSON reads back to its bytes; bytes that re-encode to others read back to bytes
 // that then stay as they are.
 void check_tlv_round_trip(const Bytes &tlv) {
@@ -152,10 +147,9 @@ void check_message_round_trip(const Bytes &message) {
     bool as_it_came = true;
     for (size_t at = 8; message[at] != 0;) {
         const size_t size = 3 + (size_t{message[at + 1]} << 8 | message[at + 2]);
-        const Bytes tlv(message.begin() + at, message.begin() + at + size);
-        const corvex_tlv_verdict v = corvex_tlv_check(tlv.data(), tlv.size(), nullptr, nullptr);
+        const corvex_tlv_verdict v = corvex_tlv_check(message.data() + at, size, nullptr, nullptr);
         if (v == CORVEX_TLV_UNENCODABLE) return;
-        as_it_came = as_it_came && reencodes_as_it_came(tlv);
+        as_it_came = as_it_came && (v == CORVEX_TLV_SAME || v == CORVEX_TLV_UNDECODABLE);
         at += size;
     }
     FUZZ_CHECK(again.has_value() && again->frames.size() == 1);

@@ -636,7 +636,7 @@ TEST(JsonHostile, FrameSizesBelowTheSmallestFrameOrTlvsLargerThanAFrameAreRefuse
     ASSERT_EQ(smallest.frames.size(), 1U) << smallest.error;
     EXPECT_EQ(smallest.frames[0].size(), 11U);
     const std::string large = R"({"message_type":2,"mid":1,"tlvs":[{"tlv_type":17,"wsc_frame":")" +
-                              std::string(2 * 1600, '0') + R"("}]})";
+                              std::string(size_t{2} * 1600, '0') + R"("}]})";
     EXPECT_EQ(message_frames(large, 0).error,
               "tlvs[0]: TLV type 17 takes 1603 bytes, more than a frame of 1500 holds after the "
               "8-byte header");

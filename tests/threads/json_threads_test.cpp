@@ -4,6 +4,7 @@
 // reports any access that races. Each input file is taken both as a wire TLV (when it holds
 // a whole one) and as a JSON text; the messages that the JSON texts build are shown,
 // validated and detected too.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -54,8 +55,9 @@ TlvAnswer answer_tlv(const Bytes &wire) {
 }
 
 struct MessageAnswer {
-    std::optional<std::string> json, text, reports[3];
-    bool valid[2];
+    std::optional<std::string> json, text;
+    std::array<std::optional<std::string>, 3> reports;  // profile 1, profile 2, detection
+    std::array<bool, 2> valid;
     bool detected;
     uint8_t profile, mode;
 
@@ -128,7 +130,7 @@ std::vector<Input> read_inputs(int count, char **paths) {
         Input in{std::nullopt, std::string(bytes.begin(), bytes.end())};
         if (bytes.size() >= 3) {
             const size_t size = 3 + (size_t{bytes[1]} << 8 | bytes[2]);
-            if (size <= bytes.size()) in.tlv = Bytes(bytes.begin(), bytes.begin() + size);
+            if (size <= bytes.size()) in.tlv = Bytes(bytes.data(), bytes.data() + size);
         }
         inputs.push_back(std::move(in));
     }
