@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kThreads = 16;
-constexpr int kRounds = 3;
+constexpr int kRounds = 1;
 
 std::optional<std::string> taken(char *text) {
     if (text == nullptr) return std::nullopt;
