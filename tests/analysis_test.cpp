@@ -28,7 +28,8 @@ struct Free {
 
 class Feed {
   public:
-    explicit Feed(corvex_analysis_options options = {}) : analysis_(corvex_analysis_new(&options)) {}
+    explicit Feed(corvex_analysis_options options = {})
+        : analysis_(corvex_analysis_new(&options)) {}
 
     // A message at `ms` milliseconds with the given TLV bytes.
     void add(double ms, const Mac &from, const Mac &to, uint16_t type, uint16_t mid,
@@ -107,7 +108,8 @@ TEST(Analysis, ARequestIsLetGoAWhileAfterItsTimeout) {
     EXPECT_EQ(p["late"], 1);
     EXPECT_EQ(p["unanswered"], 1);
     std::vector<std::string> kinds;
-    for (const json &problem : report["conversations"]["problems"]) kinds.push_back(problem["kind"]);
+    for (const json &problem : report["conversations"]["problems"])
+        kinds.push_back(problem["kind"]);
     EXPECT_EQ(kinds, (std::vector<std::string>{"late", "unanswered", "unmatched_reply"}));
 }
 

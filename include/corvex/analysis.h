@@ -103,7 +103,7 @@ typedef struct corvex_analysis_message {
     uint64_t packet; /* the capture's number of its first packet, the evidence shown */
     int64_t seconds; /* when it came */
     uint32_t microseconds;
-    const uint8_t *source;      /* the frame's 6-byte addresses; null when not kept */
+    const uint8_t *source; /* the frame's 6-byte addresses; null when not kept */
     const uint8_t *destination;
     uint16_t type;
     uint16_t mid;

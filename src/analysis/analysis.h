@@ -16,10 +16,10 @@ namespace corvex::analysis {
 struct Settings {
     Micros timeout = kSecond;
     Micros gone_after = 180 * kSecond;
-    Micros map_at = INT64_MAX;  // the map as it stood then
+    Micros map_at = INT64_MAX;     // the map as it stood then
     bool map_at_relative = false;  // map_at counts from the first message
-    size_t kept = 100000;  // messages, problems, changes, samples and steering events kept
-    bool news = false;     // keep news for a live reader
+    size_t kept = 100000;          // messages, problems, changes, samples and steering events kept
+    bool news = false;             // keep news for a live reader
 };
 
 class Analysis {

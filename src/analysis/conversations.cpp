@@ -259,8 +259,7 @@ void Conversations::unlink(uint32_t slot) {
     --open_count_;
 }
 
-void Conversations::close(uint32_t slot, Outcome outcome, const Message *reply,
-                          Micros reply_time) {
+void Conversations::close(uint32_t slot, Outcome outcome, const Message *reply, Micros reply_time) {
     Open &o = slots_[slot];
     const bool verdict = o.rule != nullptr && o.rule->verdict;
     const Mac responder = reply != nullptr ? reply->source : o.responder;
@@ -299,7 +298,7 @@ void Conversations::close(uint32_t slot, Outcome outcome, const Message *reply,
                                   outcome == Outcome::wrong_reply);
     if (said) {
         Problem p{};
-        p.kind = outcome == Outcome::late         ? ProblemKind::late
+        p.kind = outcome == Outcome::late          ? ProblemKind::late
                  : outcome == Outcome::wrong_reply ? ProblemKind::wrong_reply
                                                    : ProblemKind::unanswered;
         p.request = o.first;
@@ -358,8 +357,9 @@ void Conversations::advance(Micros now) {
     }
 }
 
-bool Conversations::answer(const Message &m, Form form, uint64_t logged) {
-    const bool reply_kind = replies::is_reply(m.type);
+bool Conversations::answer(const Message &m, const replies::Traits &traits, Form form,
+                           uint64_t logged) {
+    const bool reply_kind = traits.is_reply;
     // A request of a type the table does not list takes any reply.
     const auto fits = [&](const Open &o) {
         return o.rule == nullptr ? reply_kind : replies::answers(*o.rule, m.type, form);
@@ -377,7 +377,7 @@ bool Conversations::answer(const Message &m, Form form, uint64_t logged) {
             candidate = at;
         }
     }
-    if (found == kNoSlot && candidate == kNoSlot && replies::pairs_by_time(m.type, form)) {
+    if (found == kNoSlot && candidate == kNoSlot && traits.pairs_by_time) {
         // A device that does not keep the MID answers the oldest request waiting that its
         // reply answers. Such replies are few; a look at every request waiting is cheap.
         Micros oldest = INT64_MAX;
@@ -399,7 +399,7 @@ bool Conversations::answer(const Message &m, Form form, uint64_t logged) {
 
     const Open &o = slots_[found];
     const Micros reply_time = std::max<Micros>(0, m.seen.time - o.last.time);
-    const Outcome outcome = !fits(o)     ? Outcome::wrong_reply
+    const Outcome outcome = !fits(o)      ? Outcome::wrong_reply
                             : o.timed_out ? Outcome::late
                                           : Outcome::answered;
     if (logged != 0) {
@@ -500,8 +500,9 @@ void Conversations::add(const Message &m, Form form) {
     advance(m.seen.time);
     const uint64_t logged = log_message(m);
     if (m.source == kNoMac) return;  // nothing to pair it with
-    if (m.destination != kNoMac && answer(m, form, logged)) return;
-    if (replies::only_a_reply(m.type, form)) {
+    const replies::Traits traits = replies::traits_of(m.type, form);
+    if (m.destination != kNoMac && answer(m, traits, form, logged)) return;
+    if (traits.only_a_reply) {
         Problem p{};
         p.kind = ProblemKind::unmatched_reply;
         p.request = m.seen;
@@ -514,7 +515,7 @@ void Conversations::add(const Message &m, Form form) {
         return;
     }
     if (resent(m, form, logged)) return;
-    const Rule *rule = replies::rule_of(m.type, form);
+    const Rule *rule = traits.rule;
     if (rule != nullptr && !replies::expects_reply(*rule)) return;
     open(m, form, rule, logged);
 }

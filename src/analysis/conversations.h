@@ -110,8 +110,11 @@ class Conversations {
         size_t problems = 100000;    // problems kept
         size_t open = 65536;         // requests waiting at once
     };
+    // The log's room is taken at once: it is mapped as it fills, and never moved.
     explicit Conversations(const Limits &limits, News *news = nullptr)
-        : limits_(limits), news_(news) {}
+        : limits_(limits), news_(news) {
+        log_.reserve(limits.logged);
+    }
 
     // `form` tells the two WSC messages apart.
     void add(const Message &message, replies::Form form);
@@ -166,7 +169,8 @@ class Conversations {
     };
 
     static uint64_t key(Mac requester, uint16_t mid) { return requester << 16 | mid; }
-    bool answer(const Message &message, replies::Form form, uint64_t logged);
+    bool answer(const Message &message, const replies::Traits &traits, replies::Form form,
+                uint64_t logged);
     // A copy of a request still waiting, which it renews; notes a MID reused meanwhile.
     bool resent(const Message &message, replies::Form form, uint64_t logged);
     void open(const Message &message, replies::Form form, const replies::Rule *rule,

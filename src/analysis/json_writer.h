@@ -34,7 +34,7 @@ class JsonWriter {
     }
     JsonWriter &number(uint64_t value) {
         separate();
-        out_ += std::to_string(value);
+        append_decimal(out_, value);
         return *this;
     }
     JsonWriter &signed_number(int64_t value) {

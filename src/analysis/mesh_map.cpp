@@ -33,7 +33,6 @@ const char *media_name(uint16_t media_type) {
         case 0x0102:
             return "IEEE 802.11a";
         case 0x0103:
-            return "IEEE 802.11n";
         case 0x0104:
             return "IEEE 802.11n";
         case 0x0105:
@@ -312,7 +311,8 @@ std::vector<BackhaulLink> MeshMap::backhaul() const {
     };
     for (const Device *d : devices()) {
         for (const Interface &i : d->interfaces) {
-            if (i.described && i.bssid != kNoMac && i.wifi_role == 4) add(d->al_mac, i.mac, i.bssid);
+            if (i.described && i.bssid != kNoMac && i.wifi_role == 4)
+                add(d->al_mac, i.mac, i.bssid);
         }
         for (const Radio &r : d->radios) {
             if (r.backhaul_station == kNoMac) continue;
@@ -438,9 +438,8 @@ void MeshMap::merge(Device &into, Mac other_mac) {
 
 void MeshMap::learn_interface(Device &device, Mac mac) {
     if (mac == kNoMac || multicast(mac)) return;
-    if (mac != device.al_mac &&
-        std::none_of(device.interfaces.begin(), device.interfaces.end(),
-                     [&](const Interface &i) { return i.mac == mac; })) {
+    if (mac != device.al_mac && std::none_of(device.interfaces.begin(), device.interfaces.end(),
+                                             [&](const Interface &i) { return i.mac == mac; })) {
         Interface &added = device.interfaces.emplace_back();
         added.mac = mac;
     }
@@ -458,7 +457,8 @@ void MeshMap::set_role(Device &device, DeviceRole role, const Seen &seen) {
         controller_ = device.al_mac;
         controller_seen_ = seen;
     }
-    if (device.role == role || (device.role == DeviceRole::controller && role == DeviceRole::agent)) {
+    if (device.role == role ||
+        (device.role == DeviceRole::controller && role == DeviceRole::agent)) {
         return;  // a controller may run an agent as well
     }
     device.role = role;
@@ -499,8 +499,8 @@ void MeshMap::place(Mac station, Mac bssid, Device &device, const Seen &seen, bo
             // The same report, or another device's within a moment of the last word: both
             // cannot be true.
             const bool same_report = st.claimed.packet == message_packet;
-            const bool at_once = st.device != device.al_mac &&
-                                 seen.time - st.claimed.time < limits_.at_once;
+            const bool at_once =
+                st.device != device.al_mac && seen.time - st.claimed.time < limits_.at_once;
             if (same_report || at_once) {
                 contradicts({ContradictionKind::station_on_two_bsss, seen, st.claimed, station,
                              st.bssid, bssid});
@@ -525,7 +525,7 @@ void MeshMap::leave(Mac station, Device &device, const Seen &seen) {
     st.claimed = seen;
 }
 
-void MeshMap::set_bsss(Device &device, std::vector<Bss> bsss, const Seen &seen) {
+void MeshMap::set_bsss(Device &device, const std::vector<Bss> &bsss, const Seen &seen) {
     for (const Bss &b : bsss) {
         const bool known = std::any_of(device.bsss.begin(), device.bsss.end(),
                                        [&](const Bss &old) { return old.bssid == b.bssid; });
@@ -551,10 +551,11 @@ void MeshMap::set_bsss(Device &device, std::vector<Bss> bsss, const Seen &seen) 
         }
         changed({ChangeKind::bss_down, seen, device.al_mac, old.bssid});
     }
-    device.bsss = std::move(bsss);
+    device.bsss = bsss;  // into the room it had
 }
 
-void MeshMap::set_neighbours(Device &device, std::vector<Neighbour> neighbours, const Seen &seen) {
+void MeshMap::set_neighbours(Device &device, const std::vector<Neighbour> &neighbours,
+                             const Seen &seen) {
     for (const Neighbour &n : neighbours) {
         if (!contains(device.neighbours, n)) {
             changed({ChangeKind::link_up, seen, device.al_mac, n.al_mac, n.interface,
@@ -566,7 +567,7 @@ void MeshMap::set_neighbours(Device &device, std::vector<Neighbour> neighbours, 
             changed({ChangeKind::link_down, seen, device.al_mac, old.al_mac, old.interface, 0});
         }
     }
-    device.neighbours = std::move(neighbours);
+    device.neighbours = neighbours;
 }
 
 void MeshMap::topology_discovery(const Message &m) {
@@ -618,7 +619,10 @@ void MeshMap::topology_notification(const Message &m) {
 }
 
 void MeshMap::topology_response(const Message &m) {
-    std::vector<std::span<const uint8_t>> rest;
+    // The lists are gathered in room kept from one response to the next.
+    Scratch &scratch = scratch_;
+    scratch.clear();
+    std::vector<std::span<const uint8_t>> &rest = scratch.rest;
     Device *device = nullptr;
     for_each_tlv(m.tlvs, [&](uint8_t type, std::span<const uint8_t> tlv) {
         if (type != TLV_TYPE_DEVICE_INFORMATION_TYPE) {
@@ -648,13 +652,13 @@ void MeshMap::topology_response(const Message &m) {
     if (device == nullptr) return;
     learn_interface(*device, m.source);
 
-    std::vector<Neighbour> neighbours;
+    std::vector<Neighbour> &neighbours = scratch.neighbours;
     bool neighbours_listed = false;
-    std::vector<std::pair<Mac, Mac>> others;
+    std::vector<std::pair<Mac, Mac>> &others = scratch.others;
     std::vector<std::vector<Mac>> bridges;
-    std::vector<Bss> bsss;
+    std::vector<Bss> &bsss = scratch.bsss;
     bool bsss_listed = false;
-    std::vector<std::pair<Mac, Mac>> clients;  // (station, BSSID)
+    std::vector<std::pair<Mac, Mac>> &clients = scratch.clients;  // (station, BSSID)
     bool clients_listed = false;
     for (const auto tlv : rest) {
         switch (tlv[0]) {
@@ -739,19 +743,20 @@ void MeshMap::topology_response(const Message &m) {
         device_named(n.al_mac, m.seen);
     }
     if (neighbours_listed || !device->neighbours.empty()) {
-        set_neighbours(*device, std::move(neighbours), m.seen);
+        set_neighbours(*device, neighbours, m.seen);
     }
-    device->others = std::move(others);
+    device->others = others;
     device->bridges = std::move(bridges);
-    if (bsss_listed) set_bsss(*device, std::move(bsss), m.seen);
+    if (bsss_listed) set_bsss(*device, bsss, m.seen);
     // A BSS's interface says the band of the radio that runs it.
     for (const Bss &b : device->bsss) {
         for (const Interface &i : device->interfaces) {
-            if (i.mac == b.bssid && i.described) radio(*device, b.radio).bands |= media_band_bit(i.media_type);
+            if (i.mac == b.bssid && i.described)
+                radio(*device, b.radio).bands |= media_band_bit(i.media_type);
         }
     }
     if (clients_listed) {
-        std::vector<Mac> now;
+        std::vector<Mac> &now = scratch.stations;
         for (const auto &[station, bssid] : clients) {
             place(station, bssid, *device, m.seen, false, m.seen.packet);
             if (!contains(now, station)) now.push_back(station);
@@ -759,7 +764,7 @@ void MeshMap::topology_response(const Message &m) {
         for (const Mac old : device->stations) {
             if (!contains(now, old)) leave(old, *device, m.seen);
         }
-        device->stations = std::move(now);
+        device->stations = now;
     }
 }
 
@@ -853,9 +858,9 @@ void MeshMap::metrics(const Message &m) {
                 break;
             case MAP_TLV_RADIO_METRICS:
                 if (const auto r = decode<tlv_radio_metrics>(tlv)) {
-                    sample(radio_samples_, RadioSample{m.seen, mac_of(r->radio_id), r->noise,
-                                                       r->transmit, r->receive_self,
-                                                       r->receive_other});
+                    sample(radio_samples_,
+                           RadioSample{m.seen, mac_of(r->radio_id), r->noise, r->transmit,
+                                       r->receive_self, r->receive_other});
                 }
                 break;
             case MAP_TLV_ASSOCIATED_STA_LINK_METRICS:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -216,17 +217,35 @@ class MeshMap {
     void place(Mac station, Mac bssid, Device &device, const Seen &seen, bool event,
                uint64_t message_packet);
     void leave(Mac station, Device &device, const Seen &seen);
-    void set_bsss(Device &device, std::vector<Bss> bsss, const Seen &seen);
-    void set_neighbours(Device &device, std::vector<Neighbour> neighbours, const Seen &seen);
+    void set_bsss(Device &device, const std::vector<Bss> &bsss, const Seen &seen);
+    void set_neighbours(Device &device, const std::vector<Neighbour> &neighbours, const Seen &seen);
 
     void changed(const Change &change);
     void contradicts(const Contradiction &contradiction);
     template <class Sample>
     void sample(std::vector<Sample> &samples, const Sample &s);
 
+    struct Scratch {
+        std::vector<std::span<const uint8_t>> rest;
+        std::vector<Neighbour> neighbours;
+        std::vector<std::pair<Mac, Mac>> others;
+        std::vector<Bss> bsss;
+        std::vector<std::pair<Mac, Mac>> clients;
+        std::vector<Mac> stations;
+        void clear() {
+            rest.clear();
+            neighbours.clear();
+            others.clear();
+            bsss.clear();
+            clients.clear();
+            stations.clear();
+        }
+    };
+
     Limits limits_;
     News *news_;
     Placed placed_;
+    Scratch scratch_;
     Micros now_ = INT64_MIN;
     Micros next_check_ = INT64_MIN;
     std::unordered_map<Mac, Device> devices_;

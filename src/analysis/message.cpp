@@ -9,7 +9,7 @@ namespace corvex::analysis {
 void append_mac(std::string &out, Mac mac) {
     static constexpr char kDigits[] = "0123456789abcdef";
     char text[17];
-    for (int i = 0; i < 6; ++i) {
+    for (size_t i = 0; i < 6; ++i) {
         const auto byte = static_cast<uint8_t>(mac >> (40 - 8 * i));
         text[3 * i] = kDigits[byte >> 4];
         text[3 * i + 1] = kDigits[byte & 0xF];
@@ -24,6 +24,16 @@ std::string mac_text(Mac mac) {
     return out;
 }
 
+void append_decimal(std::string &out, uint64_t value) {
+    char digits[20];
+    size_t at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    out.append(digits + at, sizeof digits - at);
+}
+
 void append_time(std::string &out, Micros time) {
     Micros seconds = time / kSecond;
     Micros fraction = time % kSecond;
@@ -31,14 +41,21 @@ void append_time(std::string &out, Micros time) {
         fraction += kSecond;
         --seconds;
     }
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[40];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06lldZ",
-                                utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour,
-                                utc.tm_min, utc.tm_sec, static_cast<long long>(fraction));
-    out.append(text, static_cast<size_t>(n));
+    // Messages come many to the second: the calendar is worked out once per second.
+    thread_local Micros last_seconds = INT64_MIN;
+    thread_local char date[64];
+    if (seconds != last_seconds) {
+        const std::time_t t = static_cast<std::time_t>(seconds);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        last_seconds = seconds;
+    }
+    out += date;
+    char tail[9] = ".000000Z";
+    for (int i = 6; i > 0; --i, fraction /= 10) tail[i] = static_cast<char>('0' + fraction % 10);
+    out.append(tail, 8);
 }
 
 void append_seconds(std::string &out, Micros duration) {
@@ -46,11 +63,11 @@ void append_seconds(std::string &out, Micros duration) {
         out += '-';
         duration = -duration;
     }
-    out += std::to_string(duration / kSecond);
+    append_decimal(out, static_cast<uint64_t>(duration / kSecond));
     Micros fraction = duration % kSecond;
     if (fraction == 0) return;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, ".%06lld", static_cast<long long>(fraction));
+    char digits[7] = {'.'};
+    for (int i = 6; i > 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
     size_t size = 7;
     while (digits[size - 1] == '0') --size;
     out.append(digits, size);

@@ -44,6 +44,7 @@ struct Message {
 
 void append_mac(std::string &out, Mac mac);
 std::string mac_text(Mac mac);
+void append_decimal(std::string &out, uint64_t value);
 // "2024-05-01T10:00:03.003000Z", as the tool's JSON writes times.
 void append_time(std::string &out, Micros time);
 // Seconds with six decimals: "0.012000".

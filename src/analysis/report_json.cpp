@@ -108,7 +108,10 @@ void device_json(JsonWriter &w, const Device &d, const std::vector<const Station
             w.key("band").word(media_band(i.media_type));
             if (i.bssid != kNoMac) {
                 w.key("bssid").mac(i.bssid);
-                w.key("wifi_role").word(i.wifi_role == 0 ? "ap" : i.wifi_role == 4 ? "station" : "other");
+                w.key("wifi_role")
+                    .word(i.wifi_role == 0   ? "ap"
+                          : i.wifi_role == 4 ? "station"
+                                             : "other");
             }
         }
         w.end();
@@ -307,7 +310,8 @@ void steering_json(JsonWriter &w, const SteeringTraces &steering) {
                     w.end();
                     w.key("mandate").boolean(e.mandate);
                     w.key("outcome").word(steer_outcome_name(e.outcome));
-                    if (e.outcome == SteerOutcome::moved || e.outcome == SteerOutcome::moved_elsewhere) {
+                    if (e.outcome == SteerOutcome::moved ||
+                        e.outcome == SteerOutcome::moved_elsewhere) {
                         w.key("moved_after").seconds(e.moved_after);
                     }
                     break;
@@ -340,6 +344,10 @@ void steering_json(JsonWriter &w, const SteeringTraces &steering) {
 }  // namespace
 
 void write_json(std::string &out, const Analysis &a, unsigned parts) {
+    // Most of a report is its logs, a line of some 250 bytes an entry.
+    out.reserve(out.size() + 4096 +
+                256 * (a.conversations().log().size() + a.map().changes().size() +
+                       a.map().station_samples().size()));
     JsonWriter w(out);
     w.object().key("capture").object();
     w.key("messages").number(a.messages());

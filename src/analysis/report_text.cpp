@@ -37,26 +37,27 @@ void conversations_text(std::string &out, const Conversations &c) {
     if (pairs.empty()) out += "  no requests\n";
     char line[256];
     if (!pairs.empty()) {
-        std::snprintf(line, sizeof line, "  %-17s  %-17s  %-44s %6s %6s %6s %6s %6s %6s %6s %9s %9s %9s\n",
+        std::snprintf(line, sizeof line,
+                      "  %-17s  %-17s  %-44s %6s %6s %6s %6s %6s %6s %6s %9s %9s %9s\n",
                       "requester", "responder", "type", "count", "answ", "late", "none", "wrong",
                       "open", "again", "median s", "p95 s", "max s");
         out += line;
     }
     for (const PairStats *p : pairs) {
         const bool timed = p->reply_times.count() != 0;
-        std::snprintf(line, sizeof line, "  %-17s  %-17s  %-44s %6llu %6llu %6llu %6llu %6llu %6llu %6llu %9s %9s %9s%s\n",
-                      mac_text(p->requester).c_str(), mac_text(p->responder).c_str(),
-                      type_label(p->type).c_str(), static_cast<unsigned long long>(p->count),
-                      static_cast<unsigned long long>(p->answered),
-                      static_cast<unsigned long long>(p->late),
-                      static_cast<unsigned long long>(p->unanswered),
-                      static_cast<unsigned long long>(p->wrong_reply),
-                      static_cast<unsigned long long>(p->pending),
-                      static_cast<unsigned long long>(p->resent),
-                      timed ? seconds_text(p->reply_times.percentile(50)).c_str() : "-",
-                      timed ? seconds_text(p->reply_times.percentile(95)).c_str() : "-",
-                      timed ? seconds_text(p->reply_times.max()).c_str() : "-",
-                      p->verdict ? "" : "  (no verdict)");
+        std::snprintf(
+            line, sizeof line,
+            "  %-17s  %-17s  %-44s %6llu %6llu %6llu %6llu %6llu %6llu %6llu %9s %9s %9s%s\n",
+            mac_text(p->requester).c_str(), mac_text(p->responder).c_str(),
+            type_label(p->type).c_str(), static_cast<unsigned long long>(p->count),
+            static_cast<unsigned long long>(p->answered), static_cast<unsigned long long>(p->late),
+            static_cast<unsigned long long>(p->unanswered),
+            static_cast<unsigned long long>(p->wrong_reply),
+            static_cast<unsigned long long>(p->pending), static_cast<unsigned long long>(p->resent),
+            timed ? seconds_text(p->reply_times.percentile(50)).c_str() : "-",
+            timed ? seconds_text(p->reply_times.percentile(95)).c_str() : "-",
+            timed ? seconds_text(p->reply_times.max()).c_str() : "-",
+            p->verdict ? "" : "  (no verdict)");
         out += line;
     }
     if (!c.problems().empty()) out += "  Problems\n";
@@ -90,7 +91,9 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
                 out += media_band(i.media_type);
             }
             if (i.bssid != kNoMac) {
-                out += i.wifi_role == 0 ? ", AP of BSS " : i.wifi_role == 4 ? ", station on BSS " : ", in BSS ";
+                out += i.wifi_role == 0   ? ", AP of BSS "
+                       : i.wifi_role == 4 ? ", station on BSS "
+                                          : ", in BSS ";
                 append_mac(out, i.bssid);
             }
         }
@@ -242,8 +245,9 @@ void write_text(std::string &out, const Analysis &a, unsigned parts) {
     if ((parts & kConversations) != 0) conversations_text(out, a.conversations());
     if ((parts & kMap) != 0) map_text(out, a.map());
     if ((parts & kSteering) != 0) steering_text(out, a.steering());
-    const uint64_t not_kept = a.conversations().not_logged() + a.conversations().problems_not_kept() +
-                              a.conversations().let_go() + a.map().not_kept() + a.steering().not_kept();
+    const uint64_t not_kept = a.conversations().not_logged() +
+                              a.conversations().problems_not_kept() + a.conversations().let_go() +
+                              a.map().not_kept() + a.steering().not_kept();
     if (not_kept != 0) {
         out += std::to_string(not_kept) +
                " entries beyond the limits were counted but not kept (see not_kept in --json)\n";

@@ -141,6 +141,7 @@ SteerEvent *SteeringTraces::event_for(Mac station, SteerEvent event) {
     }
     StationTrace &trace = traces_[station];
     trace.station = station;
+    if (event.kind == SteerKind::steering_request) trace.open_request = trace.events.size();
     trace.events.push_back(std::move(event));
     return &trace.events.back();
 }
@@ -169,7 +170,8 @@ void SteeringTraces::steering_request(const Message &m) {
             for (uint8_t i = 0; i < r->target_bssid_count; ++i) {
                 e.targets.push_back(mac_of(r->target_data[i].bssid));
             }
-            for (uint8_t i = 0; i < r->sta_list_count; ++i) named.push_back(mac_of(r->sta_mac[i].mac));
+            for (uint8_t i = 0; i < r->sta_list_count; ++i)
+                named.push_back(mac_of(r->sta_mac[i].mac));
         } else {
             return;
         }
@@ -242,24 +244,20 @@ void SteeringTraces::add(const Message &m) {
 
 void SteeringTraces::placed(Mac station, Mac bssid, const Seen &seen, bool event) {
     const auto found = traces_.find(station);
-    if (found == traces_.end()) return;
-    bool moved = false;
-    for (SteerEvent &e : found->second.events) {
-        if (e.kind != SteerKind::steering_request || e.seen.time > seen.time) continue;
-        if (e.outcome == SteerOutcome::moved || e.outcome == SteerOutcome::moved_elsewhere) {
-            continue;
-        }
-        if (bssid == e.bssid) {
-            e.outcome = SteerOutcome::stayed;
-            continue;
-        }
-        const bool target = any_target(e.targets) ||
-                            std::find(e.targets.begin(), e.targets.end(), bssid) != e.targets.end();
-        e.outcome = target ? SteerOutcome::moved : SteerOutcome::moved_elsewhere;
-        e.moved_after = seen.time - e.seen.time;
-        moved = true;
+    if (found == traces_.end() || found->second.open_request == StationTrace::kNone) return;
+    StationTrace &trace = found->second;
+    SteerEvent &request = trace.events[trace.open_request];
+    if (request.seen.time > seen.time) return;
+    if (bssid == request.bssid) {
+        request.outcome = SteerOutcome::stayed;
+        return;
     }
-    if (!moved) return;
+    const bool target =
+        any_target(request.targets) ||
+        std::find(request.targets.begin(), request.targets.end(), bssid) != request.targets.end();
+    request.outcome = target ? SteerOutcome::moved : SteerOutcome::moved_elsewhere;
+    request.moved_after = seen.time - request.seen.time;
+    trace.open_request = StationTrace::kNone;
     SteerEvent e;
     e.kind = SteerKind::associated;
     e.seen = seen;

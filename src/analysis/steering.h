@@ -36,20 +36,23 @@ struct SteerEvent {
     Mac from = kNoMac;  // sender
     Mac to = kNoMac;    // receiver
     uint16_t mid = 0;
-    Mac bssid = kNoMac;         // the source BSS; for "associated", the BSS it is on now
-    std::vector<Mac> targets;   // requests: target BSSs (a wildcard means any); BTM: the target
-    bool mandate = false;       // steering request: a mandate, not an opportunity
-    uint8_t status = 0;         // BTM status; association control: 0 block, 1 unblock, ...
+    Mac bssid = kNoMac;        // the source BSS; for "associated", the BSS it is on now
+    std::vector<Mac> targets;  // requests: target BSSs (a wildcard means any); BTM: the target
+    bool mandate = false;      // steering request: a mandate, not an opportunity
+    uint8_t status = 0;        // BTM status; association control: 0 block, 1 unblock, ...
     bool has_status = false;
-    uint16_t validity = 0;      // association control, seconds
-    bool by_event = false;      // associated: an association event, not a report of clients
+    uint16_t validity = 0;  // association control, seconds
+    bool by_event = false;  // associated: an association event, not a report of clients
     SteerOutcome outcome = SteerOutcome::waiting;  // steering request
     Micros moved_after = 0;                        // with an outcome other than waiting
 };
 
 struct StationTrace {
+    static constexpr size_t kNone = ~size_t{0};
     Mac station = kNoMac;
     std::vector<SteerEvent> events;
+    // The request whose outcome is still open: a later request takes its place.
+    size_t open_request = kNone;
 };
 
 class SteeringTraces {

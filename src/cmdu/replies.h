@@ -124,8 +124,8 @@ inline constexpr auto kRules = [] {
         // Periodic metrics are not acknowledged by every controller.
         Rule{CMDU_AP_METRICS_RESPONSE, Form::any, just(CMDU_1905_ACK), Form::any, none,
              Pairing::by_mid, false},
-        Rule{CMDU_ASSOC_STA_LINK_METRICS_RESPONSE, Form::any, just(CMDU_1905_ACK), Form::any,
-             none, Pairing::by_mid, false},
+        Rule{CMDU_ASSOC_STA_LINK_METRICS_RESPONSE, Form::any, just(CMDU_1905_ACK), Form::any, none,
+             Pairing::by_mid, false},
         acked(CMDU_BEACON_METRICS_RESPONSE),
         acked(CMDU_CLIENT_STEERING_BTM_REPORT),
         acked(CMDU_STEERING_COMPLETED),
@@ -200,6 +200,52 @@ constexpr bool only_a_reply(uint16_t type, Form form) {
         if (answers(rule, type, form) && lists(rule.replies, type)) return true;
     }
     return false;
+}
+
+// What the analysis asks of every message, answered once per type and form: the types of
+// 0x0000 to 0x003F and 0x8000 to 0x803F, where every listed type lies, from a direct
+// index; any other type is listed nowhere.
+struct Traits {
+    const Rule *rule = nullptr;
+    bool is_reply = false;
+    bool only_a_reply = false;
+    bool pairs_by_time = false;
+};
+
+inline constexpr size_t kTraitSlots = 128;
+inline constexpr size_t kForms = 3;
+
+constexpr bool indexed(uint16_t type) {
+    return (type & 0x7FC0) == 0;
+}
+constexpr size_t trait_slot(uint16_t type) {
+    return static_cast<size_t>(((type >> 9) & 0x40) | (type & 0x3F));
+}
+
+inline constexpr auto kTraits = [] {
+    std::array<std::array<Traits, kForms>, kTraitSlots> table{};
+    for (size_t slot = 0; slot < kTraitSlots; ++slot) {
+        const auto type = static_cast<uint16_t>((slot & 0x40) != 0 ? 0x8000 | (slot & 0x3F) : slot);
+        for (size_t f = 0; f < kForms; ++f) {
+            const auto form = static_cast<Form>(f);
+            table[slot][f] = {rule_of(type, form), is_reply(type), only_a_reply(type, form),
+                              pairs_by_time(type, form)};
+        }
+    }
+    return table;
+}();
+
+constexpr bool every_rule_indexed() {
+    for (const Rule &rule : kRules) {
+        if (!indexed(rule.type)) return false;
+    }
+    return indexed(kAnswersAnything);
+}
+static_assert(every_rule_indexed());
+
+constexpr Traits traits_of(uint16_t type, Form form) {
+    if (!indexed(type)) return {};
+    return kTraits[trait_slot(type)][static_cast<size_t>(form)];
 }
 
 }  // namespace corvex::replies
