@@ -515,7 +515,9 @@ void Conversations::add(const Message &m, Form form) {
         return;
     }
     if (resent(m, form, logged)) return;
-    const Rule *rule = traits.rule;
+    const Rule *rule = traits.rule == replies::kUnlisted
+                           ? nullptr
+                           : &replies::kRules[static_cast<size_t>(traits.rule)];
     if (rule != nullptr && !replies::expects_reply(*rule)) return;
     open(m, form, rule, logged);
 }

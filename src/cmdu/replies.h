@@ -148,12 +148,18 @@ constexpr bool unique_rules() {
 }
 static_assert(unique_rules());
 
-// The rule of a message type in a form, or null when the type is not listed.
-constexpr const Rule *rule_of(uint16_t type, Form form) {
-    for (const Rule &rule : kRules) {
-        if (rule.type == type && (rule.form == Form::any || rule.form == form)) return &rule;
+inline constexpr int kUnlisted = -1;
+
+// The row of a message type in a form, or kUnlisted. An index rather than an address: the
+// tables below are worked out at compile time, where addresses compare badly.
+constexpr int rule_index(uint16_t type, Form form) {
+    for (size_t i = 0; i < kRules.size(); ++i) {
+        const Rule &rule = kRules[i];
+        if (rule.type == type && (rule.form == Form::any || rule.form == form)) {
+            return static_cast<int>(i);
+        }
     }
-    return nullptr;
+    return kUnlisted;
 }
 
 constexpr bool expects_reply(const Rule &rule) {
@@ -194,8 +200,7 @@ constexpr bool pairs_by_time(uint16_t type, Form form) {
 // with no request of its MID waiting is worth a note.
 constexpr bool only_a_reply(uint16_t type, Form form) {
     if (type == kAnswersAnything) return true;
-    const Rule *own = rule_of(type, form);
-    if (own != nullptr) return false;
+    if (rule_index(type, form) != kUnlisted) return false;
     for (const Rule &rule : kRules) {
         if (answers(rule, type, form) && lists(rule.replies, type)) return true;
     }
@@ -206,7 +211,7 @@ constexpr bool only_a_reply(uint16_t type, Form form) {
 // 0x0000 to 0x003F and 0x8000 to 0x803F, where every listed type lies, from a direct
 // index; any other type is listed nowhere.
 struct Traits {
-    const Rule *rule = nullptr;
+    int rule = kUnlisted;  // its row in kRules
     bool is_reply = false;
     bool only_a_reply = false;
     bool pairs_by_time = false;
@@ -228,7 +233,7 @@ inline constexpr auto kTraits = [] {
         const auto type = static_cast<uint16_t>((slot & 0x40) != 0 ? 0x8000 | (slot & 0x3F) : slot);
         for (size_t f = 0; f < kForms; ++f) {
             const auto form = static_cast<Form>(f);
-            table[slot][f] = {rule_of(type, form), is_reply(type), only_a_reply(type, form),
+            table[slot][f] = {rule_index(type, form), is_reply(type), only_a_reply(type, form),
                               pairs_by_time(type, form)};
         }
     }
@@ -246,6 +251,12 @@ static_assert(every_rule_indexed());
 constexpr Traits traits_of(uint16_t type, Form form) {
     if (!indexed(type)) return {};
     return kTraits[trait_slot(type)][static_cast<size_t>(form)];
+}
+
+// The rule of a message type in a form, or null when the type is not listed.
+inline const Rule *rule_of(uint16_t type, Form form) {
+    const int index = traits_of(type, form).rule;
+    return index == kUnlisted ? nullptr : &kRules[static_cast<size_t>(index)];
 }
 
 }  // namespace corvex::replies
