@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "analyse_run.h"
 #include "build.h"
 #include "capture.h"
 #include "inspect_run.h"
@@ -18,7 +19,7 @@ void stop_live(int) {
     if (live != nullptr) live->stop();
 }
 
-int inspect(const Options &o) {
+int run_capture(const Options &o) {
     std::string error;
     std::unique_ptr<Capture> capture;
     std::string name = o.input;
@@ -42,7 +43,10 @@ int inspect(const Options &o) {
         std::signal(SIGINT, stop_live);
         std::signal(SIGTERM, stop_live);
     }
-    const int status = inspect_capture(*capture, o.inspect, name, stdout, stderr);
+    const int status =
+        o.command == Options::Command::analyse
+            ? analyse_capture(*capture, o.analyse, name, !o.interface.empty(), stdout, stderr)
+            : inspect_capture(*capture, o.inspect, name, stdout, stderr);
     live = nullptr;
     return status;
 }
@@ -82,7 +86,8 @@ int main(int argc, char **argv) {
         case Options::Command::build:
             return build(o.build);
         case Options::Command::inspect:
+        case Options::Command::analyse:
             break;
     }
-    return inspect(o);
+    return run_capture(o);
 }

@@ -17,6 +17,8 @@ const char *const kUsage =
     "       corvex [OPTIONS] -i IFACE     ... of a live capture (ethertype 0x893A)\n"
     "       corvex build [--hex] [-o OUT] [--frame-size N [--jumbo]] [JSONL]\n"
     "                                     write the messages of JSON Lines as frames\n"
+    "       corvex conversations|map|steering [OPTIONS] CAPTURE|-i IFACE\n"
+    "                                     what the messages say together\n"
     "\n"
     "CAPTURE may be - for standard input. Frames are Ethernet (with up to two VLAN tags) or\n"
     "Linux cooked (v1, v2); fragments are joined into messages. For each message: where and\n"
@@ -43,11 +45,25 @@ const char *const kUsage =
     "                         (default 1500); a TLV larger than a frame is refused\n"
     "      --jumbo            frame sizes up to 9000, for links with jumbo frames\n"
     "\n"
+    "conversations pairs each request with its reply (by the two addresses and the MID) and\n"
+    "says which went unanswered, came late or were answered wrongly, resent or MIDs reused,\n"
+    "with counts and reply times per pair and type; map shows the devices, their interfaces,\n"
+    "radios, BSSs and stations, the links and backhaul, and every change and contradiction;\n"
+    "steering follows each steered station. Each takes -i IFACE as the inspector does.\n"
+    "  -j, --json             one JSON object (its keys: corvex/analysis.h)\n"
+    "      --timeout S        how long a reply may take (default 1 second)\n"
+    "      --gone S           silence after which a device is gone (default 180 seconds)\n"
+    "      --at TIME          the map as it stood then: 2024-01-31T12:00:00.000000Z, or +S\n"
+    "                         seconds after the first message\n"
+    "      --dot              map: the map as a Graphviz graph\n"
+    "      --svg FILE         map: the map drawn into FILE by Graphviz's dot\n"
+    "\n"
     "Exit status: 0 every message shown is clean; 1 a message failed (a TLV does not decode\n"
     "or re-encode to the same bytes, the rules of neither profile hold, or it did not come\n"
     "whole); 2 the input could not be read, or only in part (every message before the\n"
     "fault is shown first) or the command line is wrong. build: 0 every line became frames;\n"
-    "1 a line was refused; 2 the input or output could not be used.\n";
+    "1 a line was refused; 2 the input or output could not be used. conversations, map and\n"
+    "steering: 1 a request went unanswered, late or wrongly, or the map met a contradiction.\n";
 
 namespace {
 
@@ -115,6 +131,16 @@ Options parse_options(int argc, char **argv) {
     optind = 0;  // getopt starts afresh on every call
     opterr = 0;  // the tool says what is wrong itself
     if (argc >= 2 && std::strcmp(argv[1], "build") == 0) return parse_build(argc - 1, argv + 1);
+    if (argc >= 2 && analysis_command(argv[1]) != 0) {
+        const AnalyseCommand c = parse_analyse(argc - 1, argv + 1);
+        if (!c.error.empty()) return wrong(c.error);
+        Options o;
+        o.command = c.help ? Options::Command::help : Options::Command::analyse;
+        o.analyse = c.options;
+        o.input = c.input;
+        o.interface = c.interface;
+        return o;
+    }
 
     static const option kLong[] = {{"interface", required_argument, nullptr, 'i'},
                                    {"json", no_argument, nullptr, 'j'},

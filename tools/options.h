@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "analyse_options.h"
 #include "inspect_run.h"
 
 namespace corvex::tool {
@@ -22,8 +23,9 @@ inline constexpr size_t kLargestFrameSize = 1500;
 inline constexpr size_t kJumboFrameSize = 9000;
 
 struct Options {
-    enum class Command { inspect, build, help, version, wrong } command = Command::inspect;
+    enum class Command { inspect, build, analyse, help, version, wrong } command = Command::inspect;
     InspectOptions inspect;
+    AnalyseOptions analyse;
     std::string input;      // a capture file, "-" for standard input
     std::string interface;  // a live capture instead
     BuildOptions build;

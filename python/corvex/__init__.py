@@ -11,6 +11,7 @@ read with their fragments joined.
 """
 
 from ._library import path as library_path
+from .analysis import analyse
 from .capture import Message, read_capture
 from .codec import (
     Detection,
@@ -26,6 +27,7 @@ from .errors import CaptureError, DecodeError, EncodeError, Error
 from .names import cmdu_name, cmdu_type, tlv_name, tlv_type
 
 __all__ = [
+    "analyse",
     "CaptureError",
     "DecodeError",
     "Detection",

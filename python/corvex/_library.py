@@ -42,6 +42,32 @@ def _load() -> ctypes.CDLL:
     )
 
 
+class AnalysisOptions(ctypes.Structure):
+    _fields_ = [
+        ("timeout_us", ctypes.c_uint64),
+        ("gone_after_us", ctypes.c_uint64),
+        ("map_at_us", ctypes.c_int64),
+        ("map_at_set", ctypes.c_bool),
+        ("map_at_relative", ctypes.c_bool),
+        ("kept", ctypes.c_size_t),
+        ("news", ctypes.c_bool),
+    ]
+
+
+class AnalysisMessage(ctypes.Structure):
+    _fields_ = [
+        ("packet", ctypes.c_uint64),
+        ("seconds", ctypes.c_int64),
+        ("microseconds", ctypes.c_uint32),
+        ("source", ctypes.c_char_p),
+        ("destination", ctypes.c_char_p),
+        ("type", ctypes.c_uint16),
+        ("mid", ctypes.c_uint16),
+        ("tlvs", ctypes.c_char_p),
+        ("tlvs_size", ctypes.c_size_t),
+    ]
+
+
 def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
     # Texts come back as plain addresses (c_void_p), never as c_char_p, which would copy
     # them and lose the address that must be released.
@@ -66,6 +92,11 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
             [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t, _address_p, _address_p, _size_p,
              _address_p],
         ),
+        "corvex_analysis_new": (ctypes.c_void_p, [ctypes.POINTER(AnalysisOptions)]),
+        "corvex_analysis_free": (None, [ctypes.c_void_p]),
+        "corvex_analysis_add": (ctypes.c_bool, [ctypes.c_void_p, ctypes.POINTER(AnalysisMessage)]),
+        "corvex_analysis_finish": (None, [ctypes.c_void_p]),
+        "corvex_analysis_json": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_uint]),
     }
     for name, (result, arguments) in signatures.items():
         try:
@@ -171,3 +202,27 @@ def detect_profile(cmdu: bytes) -> Tuple[Optional[int], Optional[int], str]:
     if not found:
         return None, None, why
     return profile.value, (None if mode.value == 0xFF else mode.value), why
+
+
+def analyse(messages, options: AnalysisOptions) -> bytes:
+    """The JSON report of the analysis of (time, source, destination, data) in order."""
+    analysis = _lib.corvex_analysis_new(ctypes.byref(options))
+    if not analysis:
+        raise MemoryError("the analysis could not be made")
+    try:
+        for number, (time, source, destination, data) in enumerate(messages, 1):
+            if len(data) < 8:
+                continue
+            seconds = int(time // 1)
+            m = AnalysisMessage(
+                number, seconds, int(round((time - seconds) * 1e6)) % 1000000, source,
+                destination, int.from_bytes(data[2:4], "big"), int.from_bytes(data[4:6], "big"),
+                data[8:], len(data) - 8)
+            _lib.corvex_analysis_add(analysis, ctypes.byref(m))
+        _lib.corvex_analysis_finish(analysis)
+        report = _take(_lib.corvex_analysis_json(analysis, 7))
+        if report is None:
+            raise MemoryError("the report could not be made")
+        return report
+    finally:
+        _lib.corvex_analysis_free(analysis)
