@@ -5,6 +5,7 @@
 
 #include "cmdu/table.h"
 #include "json/diagnostics.h"
+#include "json/formats.h"
 #include "map2.h"
 #include "tlv_lookup.h"
 
@@ -57,7 +58,7 @@ const char *wanted(uint8_t rule) {
 // "profile 2: 0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times"
 void add_line(std::string &out, uint8_t profile, const char *form, uint8_t type, uint8_t rule,
               unsigned n) {
-    const char *name = tlv_type_name(type);
+    const char *name = tlv_name_for(type);
     char line[160];
     std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile, form,
                   type, name != nullptr ? name : "(unknown type)", wanted(rule), n,

@@ -1,0 +1,11 @@
+// Every TLV type that the layers above the core know beyond the core's, listed once: each
+// family header lists its own types, and this list joins the families. An entry is
+// X(family, code, description), as in the core's list (src/tlv_types.h).
+#pragma once
+
+#include "extended/base.h"
+
+// clang-format off
+#define CORVEX_EXTENDED_TLV_TYPES(X) \
+    CORVEX_EXTENDED_BASE_TYPES(X)
+// clang-format on

@@ -1,0 +1,129 @@
+// The TLV and message types beyond the core, through the JSON library: every example of the
+// fixtures decodes to its listed fields, re-encodes to the same bytes and is built back from
+// its JSON; message types are named both ways.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec.h"
+#include "corvex/json.h"
+
+namespace corvex::testing {
+namespace {
+
+struct Freed {
+    void operator()(void *p) const { corvex_json_free(p); }
+};
+
+std::string take(char *text) {
+    std::unique_ptr<char, Freed> owned(text);
+    return owned ? std::string(owned.get()) : std::string();
+}
+
+struct Example {
+    std::string hex;
+    std::string json;
+};
+
+// One example a line: the TLV in hex, a tab, the JSON it decodes to; '#' starts a comment.
+std::vector<Example> examples() {
+    std::ifstream file(CORVEX_EXTENDED_SAMPLES);
+    EXPECT_TRUE(file.good()) << CORVEX_EXTENDED_SAMPLES;
+    std::vector<Example> out;
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t tab = line.find('\t');
+        EXPECT_NE(tab, std::string::npos) << line;
+        out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return out;
+}
+
+class ExtendedExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(ExtendedExample, DecodesToItsFieldsReencodesAndIsBuiltBackFromJson) {
+    const Bytes wire = hex(GetParam().hex);
+    char *error = nullptr;
+    const std::string json = take(corvex_tlv_to_json(wire.data(), wire.size(), &error));
+    EXPECT_EQ(take(error), "");
+    EXPECT_EQ(nlohmann::json::parse(json, nullptr, false),
+              nlohmann::json::parse(GetParam().json, nullptr, false))
+        << json;
+
+    char *reason = nullptr;
+    EXPECT_EQ(corvex_tlv_check(wire.data(), wire.size(), nullptr, &reason), CORVEX_TLV_SAME);
+    EXPECT_EQ(take(reason), "");
+
+    uint8_t *built = nullptr;
+    size_t size = 0;
+    ASSERT_TRUE(
+        corvex_tlv_from_json(GetParam().json.data(), GetParam().json.size(), &built, &size, &error))
+        << take(error);
+    EXPECT_EQ(Bytes(built, built + size), wire);
+    corvex_json_free(built);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExtendedExample, ::testing::ValuesIn(examples()),
+                         [](const auto &info) {
+                             return "tlv_" + info.param.hex.substr(0, 2) + "_line_" +
+                                    std::to_string(info.index);
+                         });
+
+std::string message_json(const Bytes &cmdu) {
+    char *error = nullptr;
+    std::string json = take(corvex_cmdu_to_json(cmdu.data(), cmdu.size(), &error));
+    EXPECT_EQ(take(error), "");
+    return json;
+}
+
+// Named when shown, and the name is taken back; a code no set knows has no name, and a name
+// given for it is refused.
+TEST(ExtendedMessages, AreNamedBothWays) {
+    struct Case {
+        uint16_t code;
+        const char *name;  // null: no name
+    };
+    const Case cases[] = {
+        {0x0000, "CMDU_TYPE_TOPOLOGY_DISCOVERY"},
+        {0x0002, "CMDU_TYPE_TOPOLOGY_QUERY"},  // the core's
+        {0x0012, "CMDU_TYPE_GENERIC_PHY_RESPONSE"},
+        {0x8032, "CMDU_ANTICIPATED_CHANNEL_PREFERENCE"},
+        {0x8049, "CMDU_AVAILABLE_SPECTRUM_INQUIRY"},
+        {0x8034, nullptr},
+        {0x0013, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const Bytes cmdu = {
+            0, 0, static_cast<uint8_t>(c.code >> 8), static_cast<uint8_t>(c.code), 0, 1, 0, 0x80, 0,
+            0, 0};
+        const auto shown = nlohmann::json::parse(message_json(cmdu));
+        EXPECT_EQ(shown.contains("message_name"), c.name != nullptr);
+        nlohmann::json given = {{"message_type", c.code},
+                                {"mid", 1},
+                                {"message_name", c.name != nullptr ? c.name : "CMDU_NONE"},
+                                {"tlvs", nlohmann::json::array()}};
+        if (c.name != nullptr) {
+            EXPECT_EQ(shown["message_name"], c.name);
+        }
+        const std::string text = given.dump();
+        uint8_t *frames = nullptr;
+        size_t *sizes = nullptr;
+        size_t count = 0;
+        char *error = nullptr;
+        EXPECT_EQ(
+            corvex_cmdu_from_json(text.data(), text.size(), 0, &frames, &sizes, &count, &error),
+            c.name != nullptr)
+            << take(error);
+        corvex_json_free(frames);
+        corvex_json_free(sizes);
+        corvex_json_free(error);
+    }
+}
+
+}  // namespace
+}  // namespace corvex::testing
