@@ -127,3 +127,58 @@ TEST(ExtendedMessages, AreNamedBothWays) {
 
 }  // namespace
 }  // namespace corvex::testing
+
+namespace corvex::testing {
+namespace {
+
+Bytes message(uint16_t type, const std::string &tlvs) {
+    Bytes cmdu = {0, 0, static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0, 1, 0, 0x80};
+    const Bytes body = hex(tlvs + "000000");
+    cmdu.insert(cmdu.end(), body.begin(), body.end());
+    return cmdu;
+}
+
+const std::string kAlMac = "010006 02aabbccdd01";
+const std::string kMac = "020006 02aabbccdd11";
+
+// Profile 0 stands for the 1905.1 rules of the base messages.
+TEST(ExtendedRules, BaseMessagesAreJudgedByTheirRows) {
+    struct Case {
+        const char *what;
+        uint16_t type;
+        std::string tlvs;
+        const char *broken;  // empty: the rules hold
+    };
+    const Case cases[] = {
+        {"a whole topology discovery", 0x0000, kAlMac + kMac, ""},
+        {"the interface's address missing", 0x0000, kAlMac,
+         "1905.1: 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0 times\n"},
+        {"a TLV the list does not name", 0x0000, kAlMac + kMac + "b30001 02",
+         "1905.1: 0xB3 MAP_TLV_MULTIAP_PROFILE not listed for this message, seen 1 time\n"},
+        {"twice what comes once", 0x0005, "080002 0002 080002 0002",
+         "1905.1: 0x08 TLV_TYPE_LINK_METRIC_QUERY wanted once, seen 2 times\n"},
+        {"a result code in place of metrics", 0x0006, "0c000100", ""},
+        {"a query that carries nothing", 0x000D, "", ""},
+        {"a type with rules of the profiles only", 0x0002, "",
+         "0x0002 has no 1905.1 rules of its own\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes cmdu = message(c.type, c.tlvs);
+        char *report = nullptr;
+        EXPECT_EQ(corvex_cmdu_validate(cmdu.data(), cmdu.size(), 0, &report), *c.broken == '\0');
+        EXPECT_EQ(take(report), c.broken);
+    }
+}
+
+TEST(ExtendedRules, EachTypeSaysWhichRulesItHas) {
+    EXPECT_EQ(corvex_cmdu_rules_of(0x0000), CORVEX_RULES_1905);
+    EXPECT_EQ(corvex_cmdu_rules_of(0x0012), CORVEX_RULES_1905);
+    EXPECT_EQ(corvex_cmdu_rules_of(0x0002), CORVEX_RULES_PROFILES);
+    EXPECT_EQ(corvex_cmdu_rules_of(0x8000), CORVEX_RULES_PROFILES);
+    EXPECT_EQ(corvex_cmdu_rules_of(0x8030), CORVEX_RULES_NONE);  // named, no rules
+    EXPECT_EQ(corvex_cmdu_rules_of(0x0013), CORVEX_RULES_NONE);  // not even named
+}
+
+}  // namespace
+}  // namespace corvex::testing

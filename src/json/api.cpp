@@ -212,6 +212,18 @@ CORVEX_JSON_API bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint
     return failed(report, broken);
 }
 
+CORVEX_JSON_API corvex_cmdu_rules corvex_cmdu_rules_of(uint16_t message_type) {
+    switch (corvex::json::rules_of(message_type)) {
+        case corvex::json::CmduRules::profiles:
+            return CORVEX_RULES_PROFILES;
+        case corvex::json::CmduRules::ieee1905:
+            return CORVEX_RULES_1905;
+        case corvex::json::CmduRules::none:
+            break;
+    }
+    return CORVEX_RULES_NONE;
+}
+
 CORVEX_JSON_API bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile,
                                                 uint8_t *mode, char **report) {
     if (report != nullptr) *report = nullptr;

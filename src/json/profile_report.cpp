@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cmdu/table.h"
+#include "extended/rules.h"
 #include "json/diagnostics.h"
 #include "json/formats.h"
 #include "map2.h"
@@ -136,9 +137,26 @@ bool known(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string 
 
 }  // namespace
 
+CmduRules rules_of(uint16_t type) {
+    if (get_map_cmdu_index(type) >= 0) return CmduRules::profiles;
+    return extended::base_row(type) != nullptr ? CmduRules::ieee1905 : CmduRules::none;
+}
+
+bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
+    const extended::BaseRow *row = extended::base_row(type);
+    if (row == nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0x%04X has no 1905.1 rules of its own\n", type);
+        broken = line;
+        return false;
+    }
+    return extended::check_base(*row, tlvs, tlv_name_for, broken);
+}
+
 bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint8_t profile,
                    std::string &broken) {
     broken.clear();
+    if (profile == 0) return check_1905(type, tlvs, broken);
     if (profile != 1 && profile != 2) {
         broken = "profile " + std::to_string(profile) + " does not exist\n";
         return false;
