@@ -182,3 +182,47 @@ TEST(ExtendedRules, EachTypeSaysWhichRulesItHas) {
 
 }  // namespace
 }  // namespace corvex::testing
+
+namespace corvex::testing {
+namespace {
+
+// Where a layout leaves a choice, the value's length decides and nothing is lost: what does
+// not fit is refused with the reason, and what decodes but cannot come back the same says so.
+TEST(ExtendedEdges, WhatDoesNotFitSaysWhy) {
+    struct Case {
+        const char *what;
+        const char *hex;
+        corvex_tlv_verdict verdict;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a neighbour's address sent though none is named: read, but not sent back",
+         "0800080002aabbccddee02", CORVEX_TLV_DIFFERS, "re-encodes to other bytes from offset 2"},
+        {"an added rule cut after its flags", "b900050000000780", CORVEX_TLV_UNDECODABLE,
+         "value ends at byte 5, field `precedence` needs 1 more"},
+        {"bytes after the last interface", "1c00090102112233446601ff", CORVEX_TLV_UNDECODABLE,
+         "1 byte follows the last field"},
+        {"an empty URL", "160000", CORVEX_TLV_UNDECODABLE, "empty value"},
+        {"a URL with a zero inside it: sent up to the zero", "160003610062", CORVEX_TLV_DIFFERS,
+         "re-encodes to other bytes from offset 2"},
+        {"a class of anticipated channels without its reserved bytes", "d600050180022434",
+         CORVEX_TLV_UNDECODABLE, "value ends at byte 5, field `reserved` needs 4 more"},
+        // Older drafts gave 0xD6 to 0xDA other meanings; current senders do not use them.
+        {"the draft loop prevention setting", "d6000150", CORVEX_TLV_UNDECODABLE,
+         "value ends at byte 1, field `classes` needs 480 more"},
+        {"the draft group integrity key", "d800130110a0a1a2a3a4a5a6a7a8a9aaabacadaeaf00",
+         CORVEX_TLV_UNDECODABLE, "declared length 19, the format takes exactly 29"},
+        {"the draft packet filtering policy", "da000100", CORVEX_TLV_UNDECODABLE,
+         "declared length 1, the format takes exactly 7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes wire = hex(c.hex);
+        char *reason = nullptr;
+        EXPECT_EQ(corvex_tlv_check(wire.data(), wire.size(), nullptr, &reason), c.verdict);
+        EXPECT_EQ(take(reason), c.reason);
+    }
+}
+
+}  // namespace
+}  // namespace corvex::testing

@@ -4,8 +4,14 @@
 #pragma once
 
 #include "extended/base.h"
+#include "extended/onboarding.h"
+#include "extended/radio.h"
+#include "extended/services.h"
 
 // clang-format off
 #define CORVEX_EXTENDED_TLV_TYPES(X) \
-    CORVEX_EXTENDED_BASE_TYPES(X)
+    CORVEX_EXTENDED_BASE_TYPES(X) \
+    CORVEX_EXTENDED_ONBOARDING_TYPES(X) \
+    CORVEX_EXTENDED_RADIO_TYPES(X) \
+    CORVEX_EXTENDED_SERVICES_TYPES(X)
 // clang-format on
