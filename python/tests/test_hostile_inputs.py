@@ -112,7 +112,7 @@ REFUSALS = [
      "nested too deeply to be a TLV or message"),
     (TLV, ({"tlv_type": 1, "tlv_name": "x" * 1000, "al_mac_address": AGENT},), corvex.EncodeError,
      'tlv_name: "' + "x" * 40 + '..." is not the name of type 1'),
-    (corvex.validate, (EMPTY_QUERY, 3), ValueError, "profile must be 1 or 2, not 3"),
+    (corvex.validate, (EMPTY_QUERY, 3), ValueError, "profile must be 0, 1 or 2, not 3"),
     # keys that name nothing, names that do not match
     (TLV, ({"tlv_type": 1, "al_mac_address": AGENT, "al_mac": AGENT},), corvex.EncodeError,
      "al_mac: not a field of this record here"),
