@@ -104,8 +104,8 @@ TEST(Frame, NullArgumentsYieldNullWithoutAMessage) {
 
 TEST(Frame, UnsupportedTypesAreRefusedByNameOfTheRoutine) {
     for (uint8_t type : {0x02, 0x05, 0xD1, 0xFF}) {
-        Bytes wire = {type, 0x00, 0x00};
-        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(decode(wire), nullptr); }),
+        uint8_t wire[] = {type, 0x00, 0x00};
+        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(map_get_tlv_cstruct(wire), nullptr); }),
                   "[map_get_tlv_cstruct:N]Unknown TLV|0x" + hex_byte(type) + "|\n");
 
         uint8_t record[16] = {type};

@@ -110,6 +110,8 @@ TEST_P(EveryFormatInJson, JsonReadsBackToTheSameWireAndTextNamesEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormatInJson, ::testing::ValuesIn(implemented_formats()),
                          [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ExtendedTlv, EveryFormatInJson, ::testing::ValuesIn(extended_formats()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The random records bring every optional part both present and absent, so that the
 // properties above cover both answers of every condition.

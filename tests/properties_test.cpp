@@ -29,6 +29,7 @@ TEST_P(EveryFormat, EncodeDecodeEncodeGivesTheSameBytes) {
         auto back = decode(s.wire);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(encode(back.get()), s.wire);
+        if (GetParam().extended) continue;  // the core's comparison knows only its own types
         EXPECT_TRUE(map_compare_tlv_cstructs(s.record.get(), back.get()));
         EXPECT_TRUE(map_compare_tlv_cstructs(back.get(), back.get()));
     }
@@ -39,9 +40,9 @@ TEST_P(EveryFormat, ReleasingMembersLeavesOnlyTheRecord) {
     for (int i = 0; i < kRecordsPerFormat; ++i) {
         const Sample s = sample(GetParam(), rng);
         const long before = live_blocks();
-        uint8_t *record = map_get_tlv_cstruct(exact_copy(s.wire).get());
+        uint8_t *record = get_tlv(exact_copy(s.wire).get());
         ASSERT_NE(record, nullptr);
-        tlv_free_internal_members(record);
+        release_members(record);
         EXPECT_EQ(live_blocks(), before + 1);
         mem::release(record);
     }
@@ -81,7 +82,7 @@ TEST_P(EveryFormat, RunningOutOfMemoryReportsAndLeaksNothing) {
         fail_allocation(1);
         uint16_t len = 1;
         const std::string said =
-            stderr_of([&] { EXPECT_EQ(map_put_tlv_cstruct(s.record.get(), &len), nullptr); });
+            stderr_of([&] { EXPECT_EQ(put_tlv(s.record.get(), &len), nullptr); });
         fail_allocation(0);
         EXPECT_EQ(said, std::string("[map_put_tlv_cstruct:N]") + format.policy->encode_oom);
         EXPECT_EQ(len, 0);
@@ -119,6 +120,8 @@ TEST_P(EveryFormat, ShortenedValuesAreNeverReadPastTheirEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Tlv, EveryFormat, ::testing::ValuesIn(implemented_formats()),
                          [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ExtendedTlv, EveryFormat, ::testing::ValuesIn(extended_formats()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Every type the codec names is one the decoder handles, and every type the decoder
 // handles is one the generic tests above cover.
@@ -127,14 +130,26 @@ TEST(ImplementedFormats, AreAllNamedTypesAndCoveredByThePropertyTests) {
     for (const auto &f : implemented_formats()) listed.push_back(f.type);
     for (int code = 0; code < 256; ++code) {
         const auto type = static_cast<uint8_t>(code);
-        Bytes wire = {type, 0, 0};
-        const std::string said = stderr_of([&] { decode(wire).reset(); });
+        uint8_t wire[] = {type, 0, 0};
+        const std::string said = stderr_of([&] { Owned<uint8_t>(map_get_tlv_cstruct(wire)); });
         const bool handled = said.find("Unknown TLV") == std::string::npos;
         bool named = false;
         stderr_of([&] { named = std::string(map_stringify_tlv_type(type)) != "UNKNOWN"; });
         const bool covered = std::find(listed.begin(), listed.end(), code) != listed.end();
         EXPECT_EQ(handled, named) << "type 0x" << hex_byte(type);
         EXPECT_EQ(handled, covered) << "type 0x" << hex_byte(type);
+    }
+}
+
+// The types beyond the core are the layers' own: the core still knows none of them, and
+// the generic tests cover each.
+TEST(ExtendedFormats, AreUnknownToTheCoreAndCoveredByThePropertyTests) {
+    for (const auto &f : extended_formats()) {
+        uint8_t wire[] = {f.type, 0, 0};
+        EXPECT_EQ(stderr_of([&] { EXPECT_EQ(map_get_tlv_cstruct(wire), nullptr); }),
+                  "[map_get_tlv_cstruct:N]Unknown TLV|0x" + hex_byte(f.type) + "|\n")
+            << f.name;
+        EXPECT_NE(extended_format(f.type), nullptr) << f.name;
     }
 }
 

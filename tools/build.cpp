@@ -23,8 +23,8 @@ constexpr size_t kEthernetMinimum = 60;
 // verdicts. The codec takes everything else, and refuses what it does not know.
 constexpr const char *kMessageWords[] = {
     "packet",  "cooked",    "fragments", "missing_fragments", "last_fragment_seen",
-    "notes",   "profile_1", "profile_2", "wsc_form",          "verdict",
-    "failures"};
+    "notes",   "profile_1", "profile_2", "ieee1905",          "wsc_form",
+    "verdict", "failures"};
 constexpr const char *kTlvWords[] = {"length", "verdict", "differs_at", "reason", "layout_note"};
 
 struct Link {

@@ -130,7 +130,14 @@ const MessageRules &Inspector::rules(const Message &message,
     remembered_bytes_ += key_.size();
 
     const std::span<const uint8_t> bytes = message.bytes;
-    s.known_type = map_validate_type(message.type());  // silent, unlike the type's rules
+    s.rule_set = corvex_cmdu_rules_of(message.type());
+    s.known_type = s.rule_set == CORVEX_RULES_PROFILES;
+    s.named = message_name(message.type()) != nullptr;
+    if (s.rule_set == CORVEX_RULES_1905) {
+        char *report = nullptr;
+        s.ieee1905.satisfied = corvex_cmdu_validate(bytes.data(), bytes.size(), 0, &report);
+        s.ieee1905.broken = lines(report);
+    }
     for (uint8_t profile = 1; profile <= 2; ++profile) {
         char *report = nullptr;
         ProfileInspection &p = s.profiles[profile - 1];
@@ -181,7 +188,12 @@ bool Inspection::clean() const {
     for (const TlvInspection &t : tlvs) {
         if (t.verdict() != CORVEX_TLV_SAME) return false;
     }
-    return rules->profiles[0].satisfied || rules->profiles[1].satisfied;
+    return rules->profiles[0].satisfied || rules->profiles[1].satisfied ||
+           rules->ieee1905.satisfied || no_rules();
+}
+
+bool Inspection::no_rules() const {
+    return rules->rule_set == CORVEX_RULES_NONE && rules->named;
 }
 
 std::vector<std::string> Inspection::failures() const {
@@ -189,8 +201,12 @@ std::vector<std::string> Inspection::failures() const {
     for (const DeliveryNote &note : delivery) {
         if (note.fault) out.emplace_back(note.kind);
     }
-    if (!rules->known_type) {
-        out.push_back(rules->unknown_type);
+    if (rules->rule_set == CORVEX_RULES_1905) {
+        if (!rules->ieee1905.satisfied) {
+            out.insert(out.end(), rules->ieee1905.broken.begin(), rules->ieee1905.broken.end());
+        }
+    } else if (!rules->known_type) {
+        if (!no_rules()) out.push_back(rules->unknown_type);
     } else if (!rules->profiles[0].satisfied && !rules->profiles[1].satisfied) {
         for (const ProfileInspection &p : rules->profiles) {
             out.insert(out.end(), p.broken.begin(), p.broken.end());

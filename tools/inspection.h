@@ -54,9 +54,12 @@ struct ProfileInspection {
 // What the rules of its type make of a message, which follows from the message type and
 // the TLV types it carries alone.
 struct MessageRules {
-    bool known_type = false;
+    corvex_cmdu_rules rule_set = CORVEX_RULES_NONE;
+    bool known_type = false;        // it has a row of Multi-AP profile rules
+    bool named = false;             // the library names the type: without rules, none to keep
     std::string unknown_type;       // the library's word on a type it has no rules for
     ProfileInspection profiles[2];  // profile 1, profile 2
+    ProfileInspection ieee1905;     // the 1905.1 rules of a base message, where it has them
     uint8_t wsc_form = 0xFF;        // 0 agent, 1 controller, for the WSC message
 };
 
@@ -69,6 +72,8 @@ struct Inspection {
     std::vector<TlvInspection> tlvs;
 
     bool clean() const;
+    // A type the library names, with no rules of a profile or of 1905.1 to keep.
+    bool no_rules() const;
     // Every reason the message is not clean, phrased for counting: no packet numbers.
     std::vector<std::string> failures() const;
     bool carries(uint8_t tlv_type) const;

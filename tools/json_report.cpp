@@ -64,8 +64,7 @@ void header(std::string &out, const Message &m) {
     out += std::to_string(m.frame.message_version());
     key(out, "message_type");
     out += std::to_string(m.type());
-    const char *name = map_stringify_cmdu_type(m.type());
-    if (*name != '\0') {
+    if (const char *name = message_name(m.type())) {
         key(out, "message_name");
         append_json_string(out, name);
     }
@@ -107,6 +106,13 @@ void verdicts(std::string &out, const Inspection &in) {
         out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
                                        : "{\"satisfied\":false,\"broken\":";
         strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken);
+        out += '}';
+    }
+    if (in.rules->rule_set == CORVEX_RULES_1905) {
+        key(out, "ieee1905");
+        out += in.rules->ieee1905.satisfied ? "{\"satisfied\":true,\"broken\":"
+                                            : "{\"satisfied\":false,\"broken\":";
+        strings(out, in.rules->ieee1905.broken);
         out += '}';
     }
     if (in.message->type() == kWscMessage && in.rules->wsc_form <= 1) {

@@ -54,18 +54,45 @@ const std::string &tlv_label(uint8_t type) {
     return table().labels[type];
 }
 
-const std::string &message_label(uint16_t type) {
-    // A capture holds a handful of message types; each label is made once.
-    static std::unordered_map<uint16_t, std::string> labels;
-    auto [at, fresh] = labels.try_emplace(type);
+namespace {
+
+struct MessageNames {
+    std::string name;  // empty for a type without one
+    std::string label;
+};
+
+// A capture holds a handful of message types; each is named once, from the name the
+// library shows for an empty message of the type.
+const MessageNames &message_names(uint16_t type) {
+    static std::unordered_map<uint16_t, MessageNames> names;
+    auto [at, fresh] = names.try_emplace(type);
     if (fresh) {
+        static const char kKey[] = "\"message_name\":\"";
+        const uint8_t empty[] = {
+            0, 0, static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0, 0, 0, 0x80};
+        char *json = corvex_cmdu_to_json(empty, sizeof empty, nullptr);
+        if (const char *found = json != nullptr ? std::strstr(json, kKey) : nullptr) {
+            found += sizeof kKey - 1;
+            if (const char *end = std::strchr(found, '"')) at->second.name.assign(found, end);
+        }
+        corvex_json_free(json);
         char code[8];
         std::snprintf(code, sizeof code, "0x%04x", type);
-        const char *name = map_stringify_cmdu_type(type);  // silent: "" for an unknown type
-        at->second =
-            *name != '\0' ? std::string(name) + " (" + code + ")" : "unknown " + std::string(code);
+        at->second.label = at->second.name.empty() ? "unknown " + std::string(code)
+                                                   : at->second.name + " (" + code + ")";
     }
     return at->second;
+}
+
+}  // namespace
+
+const char *message_name(uint16_t type) {
+    const std::string &name = message_names(type).name;
+    return name.empty() ? nullptr : name.c_str();
+}
+
+const std::string &message_label(uint16_t type) {
+    return message_names(type).label;
 }
 
 std::optional<uint8_t> parse_tlv_type(std::string_view text) {

@@ -61,6 +61,19 @@ void head(std::string &out, const Inspection &in) {
 
 void profiles(std::string &out, const Inspection &in) {
     const MessageRules &r = *in.rules;
+    if (r.rule_set == CORVEX_RULES_1905) {
+        if (r.ieee1905.satisfied) out += "  1905.1: satisfied\n";
+        for (const std::string &rule : r.ieee1905.broken) {
+            out += "  ";
+            out += rule;
+            out += '\n';
+        }
+        return;
+    }
+    if (in.no_rules()) {
+        out += "  rules: none for this message type\n";
+        return;
+    }
     if (!r.known_type) {
         out += "  profiles: ";
         out += r.unknown_type;

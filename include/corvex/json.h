@@ -75,8 +75,16 @@ bool corvex_tlv_from_json(const char *json, size_t json_size, uint8_t **tlv, siz
 char *corvex_cmdu_to_json(const uint8_t *cmdu, size_t size, char **error);
 char *corvex_cmdu_to_text(const uint8_t *cmdu, size_t size, char **error);
 
-/* Whether a message satisfies the rules of its type under Multi-AP profile 1 or 2. When it
- * does not, *report (when not null) lists the rules it breaks, one a line, for example
+/* Which rules the library holds for a message type: those of the Multi-AP profiles, those of
+ * 1905.1 for a base message that the profiles add nothing to (topology discovery, vendor
+ * specific, link metrics, renew, push button, higher layer, interface power, generic phy),
+ * or none. */
+enum corvex_cmdu_rules { CORVEX_RULES_NONE = 0, CORVEX_RULES_PROFILES = 1, CORVEX_RULES_1905 = 2 };
+enum corvex_cmdu_rules corvex_cmdu_rules_of(uint16_t message_type);
+
+/* Whether a message satisfies the rules of its type under Multi-AP profile 1 or 2, or, with
+ * profile 0, the 1905.1 rules of its type. When it does not, *report (when not null) lists
+ * the rules it breaks, one a line, for example
  * "0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times". */
 bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, char **report);
 

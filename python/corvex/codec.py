@@ -156,9 +156,11 @@ class Detection:
 
 def validate(message: MessageOrBytes, profile: int) -> Verdict:
     """Whether a message, as a dict or as its wire bytes, keeps the rules of its type under
-    Multi-AP profile 1 or 2. Raises EncodeError for a dict that does not encode."""
-    if isinstance(profile, bool) or not isinstance(profile, int) or profile not in (1, 2):
-        raise ValueError(f"profile must be 1 or 2, not {profile!r}")
+    Multi-AP profile 1 or 2, or with profile 0 the 1905.1 rules of a base message (topology
+    discovery, vendor specific, link metrics, ...). Raises EncodeError for a dict that does
+    not encode."""
+    if isinstance(profile, bool) or not isinstance(profile, int) or profile not in (0, 1, 2):
+        raise ValueError(f"profile must be 0, 1 or 2, not {profile!r}")
     kept, report = _library.validate(_wire(message), profile)
     return Verdict(kept, _lines(report))
 

@@ -5,9 +5,13 @@ import pytest
 import corvex
 
 TLVS = [(0x00, "TLV_TYPE_END_OF_MESSAGE"), (0x11, "TLV_TYPE_WSC"),
-        (0x9B, "MAP_TLV_STEERING_REQUEST"), (0xD0, "MAP_TLV_BACKHAUL_BSS_CONFIG")]
+        (0x9B, "MAP_TLV_STEERING_REQUEST"), (0xD0, "MAP_TLV_BACKHAUL_BSS_CONFIG"),
+        # beyond the core
+        (0x02, "TLV_TYPE_MAC_ADDRESS_TYPE"), (0x1E, "TLV_TYPE_L2_NEIGHBOR_DEVICE")]
 MESSAGES = [(0x0001, "CMDU_TYPE_TOPOLOGY_NOTIFICATION"), (0x8000, "CMDU_1905_ACK"),
-            (0x0009, "CMDU_TYPE_AP_AUTOCONFIGURATION_WSC"), (0x8033, "CMDU_FAILED_CONNECTION")]
+            (0x0009, "CMDU_TYPE_AP_AUTOCONFIGURATION_WSC"), (0x8033, "CMDU_FAILED_CONNECTION"),
+            # beyond the core
+            (0x0000, "CMDU_TYPE_TOPOLOGY_DISCOVERY"), (0x8049, "CMDU_AVAILABLE_SPECTRUM_INQUIRY")]
 
 
 @pytest.mark.parametrize("code, name", TLVS)
@@ -27,7 +31,7 @@ def test_every_tlv_name_leads_back_to_its_type_and_unsupported_types_have_none()
             named[code] = corvex.tlv_name(code)
         except ValueError:
             continue
-    assert {0x02, 0x12, 0x7F, 0xA9, 0xB0, 0xBD, 0xCC, 0xD1, 0xFF}.isdisjoint(named)
+    assert {0x05, 0x1F, 0x7F, 0xDE, 0xE3, 0xE6, 0xEA, 0xFF}.isdisjoint(named)
     assert {corvex.tlv_type(name): name for name in named.values()} == named
 
 

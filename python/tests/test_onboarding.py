@@ -110,3 +110,24 @@ def test_an_m2_for_no_radio_keeps_neither_profile():
             "seen 0 times") in detection.broken
     assert ("profile 2 controller form: 0x82 MAP_TLV_AP_RADIO_IDENTIFIER wanted once, "
             "seen 0 times") in detection.broken
+
+
+DISCOVERY = {
+    "message_type": corvex.cmdu_type("CMDU_TYPE_TOPOLOGY_DISCOVERY"),
+    "mid": 1,
+    "tlvs": [
+        {"tlv_type": 0x01, "al_mac_address": AGENT},
+        {"tlv_type": 0x02, "mac_address": AGENT_RADIO},
+    ],
+}
+
+
+def test_a_topology_discovery_keeps_its_1905_rules_and_no_profile_has_any():
+    assert corvex.validate(DISCOVERY, 0) == corvex.Verdict(True)
+    assert not corvex.validate(DISCOVERY, 1)
+    verdict = corvex.validate(dict(DISCOVERY, tlvs=DISCOVERY["tlvs"][:1]), 0)
+    assert verdict.broken == (
+        "1905.1: 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0 times",)
+    shown = corvex.decode_cmdu(corvex.encode_cmdu(DISCOVERY)[0])
+    assert shown["message_name"] == "CMDU_TYPE_TOPOLOGY_DISCOVERY"
+    assert shown["tlvs"][1] == dict(DISCOVERY["tlvs"][1], tlv_name="TLV_TYPE_MAC_ADDRESS_TYPE")

@@ -12,6 +12,7 @@
 #include "json/cmdu_json.h"
 #include "json/diagnostics.h"
 #include "json/document.h"
+#include "json/formats.h"
 #include "json/output.h"
 #include "json/profile_report.h"
 #include "json/tlv_json.h"
@@ -149,15 +150,15 @@ CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t s
         return CORVEX_TLV_UNDECODABLE;
     }
     const size_t tlv_size = 3 + static_cast<size_t>(tlv[1] << 8 | tlv[2]);
-    uint8_t *record = map_get_tlv_cstruct(const_cast<uint8_t *>(tlv));
+    uint8_t *record = corvex::json::decode_tlv(tlv);
     if (record == nullptr) {
         failed(reason, corvex::json::explain_tlv(tlv));
         corvex::json::take_diagnostics();
         return CORVEX_TLV_UNDECODABLE;
     }
     uint16_t encoded_size = 0;
-    uint8_t *encoded = map_put_tlv_cstruct(record, &encoded_size);
-    map_free_tlv_cstruct(record);
+    uint8_t *encoded = corvex::json::encode_tlv(record, &encoded_size);
+    corvex::json::free_tlv(record);
     corvex::json::take_diagnostics();
     if (encoded == nullptr) {
         failed(reason, "the decoded record does not encode");
@@ -209,6 +210,18 @@ CORVEX_JSON_API bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint
     std::string broken;
     if (corvex::json::check_profile(message_type(cmdu), tlvs, profile, broken)) return true;
     return failed(report, broken);
+}
+
+CORVEX_JSON_API corvex_cmdu_rules corvex_cmdu_rules_of(uint16_t message_type) {
+    switch (corvex::json::rules_of(message_type)) {
+        case corvex::json::CmduRules::profiles:
+            return CORVEX_RULES_PROFILES;
+        case corvex::json::CmduRules::ieee1905:
+            return CORVEX_RULES_1905;
+        case corvex::json::CmduRules::none:
+            break;
+    }
+    return CORVEX_RULES_NONE;
 }
 
 CORVEX_JSON_API bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile,

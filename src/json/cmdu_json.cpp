@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "json/formats.h"
 #include "json/json_reader.h"
 #include "json/tlv_json.h"
 #include "map2.h"
@@ -54,8 +55,7 @@ void show_cmdu(Output &out, const uint8_t *cmdu, size_t size) {
     out.number(cmdu[0], 1, false);
     out.key("message_type");
     out.number(type, 2, true);
-    const char *name = map_stringify_cmdu_type(type);
-    if (name != nullptr && *name != '\0') {
+    if (const char *name = cmdu_name_for(type)) {
         out.key("message_name");
         out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
     }
@@ -73,9 +73,9 @@ void show_cmdu(Output &out, const uint8_t *cmdu, size_t size) {
         }
         out.begin_entry();
         out.key("tlv");
-        const char *tlv_name = map_stringify_tlv_type(tlv[0]);
-        out.raw(std::string(tlv_name) + " (" + std::to_string(tlv[0]) + "), length " +
-                std::to_string(big_endian(tlv + 1)));
+        const char *tlv_name = tlv_name_for(tlv[0]);
+        out.raw(std::string(tlv_name != nullptr ? tlv_name : "UNKNOWN") + " (" +
+                std::to_string(tlv[0]) + "), length " + std::to_string(big_endian(tlv + 1)));
         show_tlv(out, tlv);
         out.end_entry();
     }
@@ -112,7 +112,7 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
         h.relay = relay->get<bool>() ? 1 : 0;
     }
     if (const auto name = object.find("message_name"); name != object.end()) {
-        const char *expected = map_stringify_cmdu_type(h.message_type);
+        const char *expected = cmdu_name_for(h.message_type);
         if (!name->is_string() || expected == nullptr ||
             name->get_ref<const std::string &>() != expected) {
             error = "message_name: " + quoted(*name) + " is not the name of type " +

@@ -22,8 +22,19 @@ constexpr JsonFormat json_format_of() {
     };
 }
 
-// The JSON format of a supported type, or null.
+// The formats and names of a type that the core or the set beyond it knows (the core's
+// first), or null; silent.
+const TlvFormat *tlv_format_for(uint8_t type);
 const JsonFormat *json_format_for(uint8_t type);
+const char *tlv_name_for(uint8_t type);
+const char *cmdu_name_for(uint16_t type);
+
+// A whole TLV decoded by its type's format: a record, or null (for a type neither set
+// knows too); the codec's diagnostics are collected as ever.
+uint8_t *decode_tlv(const uint8_t *tlv);
+// The wire TLV of a record, or null with *len untouched.
+uint8_t *encode_tlv(const uint8_t *record, uint16_t *len);
+void free_tlv(uint8_t *record);
 
 }  // namespace corvex::json
 

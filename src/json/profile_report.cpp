@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "cmdu/table.h"
+#include "extended/rules.h"
 #include "json/diagnostics.h"
+#include "json/formats.h"
 #include "map2.h"
 #include "tlv_lookup.h"
 
@@ -57,7 +59,7 @@ const char *wanted(uint8_t rule) {
 // "profile 2: 0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times"
 void add_line(std::string &out, uint8_t profile, const char *form, uint8_t type, uint8_t rule,
               unsigned n) {
-    const char *name = tlv_type_name(type);
+    const char *name = tlv_name_for(type);
     char line[160];
     std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile, form,
                   type, name != nullptr ? name : "(unknown type)", wanted(rule), n,
@@ -135,9 +137,26 @@ bool known(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string 
 
 }  // namespace
 
+CmduRules rules_of(uint16_t type) {
+    if (get_map_cmdu_index(type) >= 0) return CmduRules::profiles;
+    return extended::base_row(type) != nullptr ? CmduRules::ieee1905 : CmduRules::none;
+}
+
+bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
+    const extended::BaseRow *row = extended::base_row(type);
+    if (row == nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0x%04X has no 1905.1 rules of its own\n", type);
+        broken = line;
+        return false;
+    }
+    return extended::check_base(*row, tlvs, tlv_name_for, broken);
+}
+
 bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint8_t profile,
                    std::string &broken) {
     broken.clear();
+    if (profile == 0) return check_1905(type, tlvs, broken);
     if (profile != 1 && profile != 2) {
         broken = "profile " + std::to_string(profile) + " does not exist\n";
         return false;

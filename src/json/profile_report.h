@@ -7,8 +7,16 @@
 
 namespace corvex::json {
 
-// The listed TLVs of a message of `type` against the rules of `profile` (1 or 2): true
-// when they satisfy them. `broken` gets one line per rule they break.
+// Which rules there are for a message type: the Multi-AP profiles' (its row of the table),
+// the 1905.1 rules of a base message that the profiles add nothing to, or none.
+enum class CmduRules : uint8_t { none, profiles, ieee1905 };
+CmduRules rules_of(uint16_t type);
+
+// The listed TLVs of a message of a base type against its 1905.1 rules.
+bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken);
+
+// The listed TLVs of a message of `type` against the rules of `profile` (1 or 2; 0 for the
+// 1905.1 rules): true when they satisfy them. `broken` gets one line per rule they break.
 bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint8_t profile,
                    std::string &broken);
 

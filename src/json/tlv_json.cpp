@@ -8,7 +8,6 @@
 #include "json/formats.h"
 #include "map2.h"
 #include "memory.h"
-#include "tlv_lookup.h"
 
 namespace corvex::json {
 namespace {
@@ -106,7 +105,7 @@ bool whole_tlv(const uint8_t *tlv, size_t size, std::string &why) {
 std::string explain_tlv(const uint8_t *tlv) {
     const uint8_t type = tlv[0];
     const uint16_t length = declared_length(tlv);
-    const TlvFormat *format = format_for(type);
+    const TlvFormat *format = tlv_format_for(type);
     if (format == nullptr) {
         char text[40];
         std::snprintf(text, sizeof text, "unknown TLV type 0x%02x", type);
@@ -135,19 +134,19 @@ void show_tlv(Output &out, const uint8_t *tlv) {
     if (out.style() == Output::Style::json) {
         out.key("tlv_type");
         out.number(type, 1, true);
-        if (const char *name = tlv_type_name(type)) {
+        if (const char *name = tlv_name_for(type)) {
             out.key("tlv_name");
             out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
         }
     }
-    uint8_t *record = map_get_tlv_cstruct(as_input(tlv));
+    uint8_t *record = decode_tlv(tlv);
     take_diagnostics();
     if (record == nullptr) {
         show_raw(out, tlv, explain_tlv(tlv));
     } else {
         Printer printer(out);
         json_format_for(type)->print(printer, record);
-        map_free_tlv_cstruct(record);
+        free_tlv(record);
     }
     out.end_object();
 }
@@ -168,7 +167,7 @@ bool type_of(const Json &object, const std::string &path, uint8_t &type, std::st
     type = static_cast<uint8_t>(found->get<uint64_t>());
     const auto name = object.find("tlv_name");
     if (name == object.end()) return true;
-    const char *expected = tlv_type_name(type);
+    const char *expected = tlv_name_for(type);
     if (!name->is_string() || expected == nullptr ||
         name->get_ref<const std::string &>() != expected) {
         error = (path.empty() ? "tlv_name" : path + ".tlv_name") + ": " + quoted(*name) +
@@ -215,7 +214,7 @@ bool tlv_from_json(const Json &object, const std::string &path, std::vector<uint
     uint8_t type = 0;
     if (!type_of(object, path, type, error)) return false;
     if (object.contains("raw")) return raw_from_json(object, path, type, wire, error);
-    const TlvFormat *format = format_for(type);
+    const TlvFormat *format = tlv_format_for(type);
     const JsonFormat *json_format = json_format_for(type);
     if (format == nullptr || json_format == nullptr) {
         error = (path.empty() ? "tlv_type" : path + ".tlv_type") + ": " + std::to_string(type) +
@@ -233,7 +232,7 @@ bool tlv_from_json(const Json &object, const std::string &path, std::vector<uint
     if (!made) error = reader.error();
     if (made) {
         uint16_t size = 0;
-        uint8_t *bytes = map_put_tlv_cstruct(record, &size);
+        uint8_t *bytes = encode_tlv(record, &size);
         take_diagnostics();
         if (bytes == nullptr) {
             error = (path.empty() ? std::string("TLV") : path) +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +14,53 @@
 #include <string_view>
 #include <vector>
 
+#include "extended/tlv_types.h"
 #include "map2.h"
 #include "memory.h"
+#include "tlv_format.h"
 
 namespace corvex::testing {
 
 using Bytes = std::vector<uint8_t>;
+
+// The format of a type beyond the core's, which only the layers above the core know, or
+// null: records of those types go through their formats, all others through the core's C
+// interface.
+inline const TlvFormat *extended_format(uint8_t type) {
+    static const auto formats = [] {
+        std::array<const TlvFormat *, 256> t{};
+#define CORVEX_EXTENDED_FORMAT(family, code, description) t[code] = &family::k##description;
+        CORVEX_EXTENDED_TLV_TYPES(CORVEX_EXTENDED_FORMAT)
+#undef CORVEX_EXTENDED_FORMAT
+        return t;
+    }();
+    return formats[type];
+}
+
+// Frees a record's heap members, leaving the record itself.
+inline void release_members(uint8_t *record) {
+    if (const TlvFormat *format = extended_format(record[0])) {
+        format->release(record);
+    } else {
+        tlv_free_internal_members(record);
+    }
+}
+
+// The decoder of the record's set: a record, or null.
+inline uint8_t *get_tlv(uint8_t *wire) {
+    const TlvFormat *format = extended_format(wire[0]);
+    if (format == nullptr) return map_get_tlv_cstruct(wire);
+    return format->decode(wire[0], static_cast<uint16_t>(wire[1] << 8 | wire[2]), wire + 3);
+}
+
+// The encoder of the record's set: the wire TLV, or null with *len 0.
+inline uint8_t *put_tlv(const void *record, uint16_t *len) {
+    auto *r = static_cast<uint8_t *>(const_cast<void *>(record));
+    const TlvFormat *format = extended_format(r[0]);
+    if (format == nullptr) return map_put_tlv_cstruct(r, len);
+    *len = 0;
+    return format->encode(r, len);
+}
 
 // "03 00 07 aa..." (blanks are ignored) into bytes.
 inline Bytes hex(std::string_view text) {
@@ -41,7 +83,12 @@ inline std::string hex_byte(uint8_t value) {
 }
 
 struct RecordRelease {
-    void operator()(void *record) const { map_free_tlv_cstruct(static_cast<uint8_t *>(record)); }
+    void operator()(void *record) const {
+        auto *r = static_cast<uint8_t *>(record);
+        if (r == nullptr || extended_format(r[0]) == nullptr) return map_free_tlv_cstruct(r);
+        release_members(r);
+        mem::release(r);
+    }
 };
 template <class R>
 using Owned = std::unique_ptr<R, RecordRelease>;
@@ -56,13 +103,13 @@ inline std::unique_ptr<uint8_t[]> exact_copy(const Bytes &wire) {
 template <class R = uint8_t>
 Owned<R> decode(const Bytes &wire) {
     auto copy = exact_copy(wire);
-    return Owned<R>(reinterpret_cast<R *>(map_get_tlv_cstruct(copy.get())));
+    return Owned<R>(reinterpret_cast<R *>(get_tlv(copy.get())));
 }
 
 // The wire TLV of a record, or nothing when the encoder refuses it.
 inline std::optional<Bytes> encode(const void *record) {
     uint16_t size = 0xBEEF;
-    uint8_t *wire = map_put_tlv_cstruct(static_cast<uint8_t *>(const_cast<void *>(record)), &size);
+    uint8_t *wire = put_tlv(record, &size);
     if (wire == nullptr) {
         EXPECT_EQ(size, 0) << "a refused encoding reports length 0";
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "extended/tlv_types.h"
 #include "generator.h"
 #include "map2.h"
 #include "memory.h"
@@ -20,11 +21,12 @@ struct FormatCase {
     const char *name;
     uint8_t type;
     const Policy *policy;
-    // A new record with random contents; release it with map_free_tlv_cstruct.
+    // A new record with random contents; release it with RecordRelease.
     uint8_t *(*generate)(std::mt19937 &rng);
     // Some lists report a text of their own when their array cannot be allocated, in
     // place of the policy's; the format's own tests pin those.
     bool lists_have_own_texts = false;
+    bool extended = false;  // a type beyond the core's, which only the layers above it know
 };
 
 inline void PrintTo(const FormatCase &format, std::ostream *out) {
@@ -32,8 +34,10 @@ inline void PrintTo(const FormatCase &format, std::ostream *out) {
 }
 
 template <uint8_t Type, class D>
-FormatCase format_case(const char *name, bool lists_have_own_texts = false) {
-    return {name, Type, &D::policy,
+FormatCase format_case(const char *name, bool lists_have_own_texts = false, bool extended = false) {
+    return {name,
+            Type,
+            &D::policy,
             [](std::mt19937 &rng) {
                 using R = typename D::Record;
                 auto *record = static_cast<R *>(mem::alloc_zeroed(1, sizeof(R)));
@@ -42,7 +46,8 @@ FormatCase format_case(const char *name, bool lists_have_own_texts = false) {
                 record->tlv_type = Type;
                 return reinterpret_cast<uint8_t *>(record);
             },
-            lists_have_own_texts};
+            lists_have_own_texts,
+            extended};
 }
 
 // The CAC completion report's lists report texts of their own.
@@ -52,6 +57,14 @@ FormatCase format_case(const char *name, bool lists_have_own_texts = false) {
 
 inline const std::vector<FormatCase> &implemented_formats() {
     static const std::vector<FormatCase> cases = {CORVEX_TLV_TYPES(CORVEX_FORMAT_CASE)};
+#undef CORVEX_FORMAT_CASE
+    return cases;
+}
+
+inline const std::vector<FormatCase> &extended_formats() {
+#define CORVEX_FORMAT_CASE(family, code, description) \
+    format_case<code, family::description>(#code, false, true),
+    static const std::vector<FormatCase> cases = {CORVEX_EXTENDED_TLV_TYPES(CORVEX_FORMAT_CASE)};
 #undef CORVEX_FORMAT_CASE
     return cases;
 }

@@ -3,8 +3,8 @@
 if(ROUND_TRIP)
   execute_process(COMMAND ${TOOL} --json ${EXPECTED} COMMAND ${TOOL} build - -o ${BUILT}
     RESULTS_VARIABLE statuses ERROR_VARIABLE errors)
-  # The capture holds a message that is not clean, so the inspector exits with 1.
-  set(wanted "1;0")
+  # Every message of the capture is clean, so the inspector exits with 0.
+  set(wanted "0;0")
 else()
   execute_process(COMMAND ${TOOL} build ${JSONL} -o ${BUILT}
     RESULTS_VARIABLE statuses ERROR_VARIABLE errors)
