@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string_view>
 
-#include "cmdu_frame.h"
 #include "corvex/json.h"
 #include "inspect_run.h"
-#include "reassembly.h"
+#include "message.h"
 
 namespace corvex::tool {
 namespace {
@@ -117,10 +117,15 @@ int analyse_capture(Capture &capture, const AnalyseOptions &options, const std::
         std::fprintf(err, "corvex: out of memory\n");
         return kUnreadable;
     }
-    Reassembly reassembly;
-    const auto take = [&](const Message &message) {
-        const corvex_analysis_message m = analysis_message(message);
-        corvex_analysis_add(analysis.get(), &m);
+    corvex_capture_limits limits{};
+    if (live) limits.max_age_us = kLivePendingTimeout;
+    Pipeline pipeline(limits);
+    Message message;
+    const auto take = [&](size_t ready) {
+        for (; ready != 0 && pipeline.next(message); --ready) {
+            const corvex_analysis_message m = analysis_message(message);
+            corvex_analysis_add(analysis.get(), &m);
+        }
         if (live) {
             const Text news(corvex_analysis_news(analysis.get()));
             write_all(out, news.text);
@@ -129,12 +134,21 @@ int analyse_capture(Capture &capture, const AnalyseOptions &options, const std::
     };
     Packet packet;
     Capture::Read read;
-    while ((read = capture.next(packet)) == Capture::Read::packet) {
-        const auto fragment = parse_cmdu_frame(packet.link_type, packet.data);
-        if (!fragment) continue;
-        for (const Message &message : reassembly.add(*fragment, packet)) take(message);
+    while ((read = capture.next(packet)) != Capture::Read::end && read != Capture::Read::error) {
+        if (read == Capture::Read::idle) {
+            // A quiet live capture: timeouts pass all the same, of requests and fragments.
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const auto microseconds = static_cast<uint32_t>(now.tv_nsec / 1000);
+            const size_t ready = pipeline.expire(now.tv_sec, microseconds);
+            corvex_analysis_advance(analysis.get(), now.tv_sec, microseconds);
+            take(ready);
+            continue;
+        }
+        take(pipeline.add(packet.data, packet.original_size, packet.seconds, packet.microseconds,
+                          packet.link_type));
     }
-    for (const Message &message : reassembly.finish()) take(message);
+    take(pipeline.finish());
     corvex_analysis_finish(analysis.get());
     if (live) {
         const Text news(corvex_analysis_news(analysis.get()));

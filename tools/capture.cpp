@@ -82,6 +82,7 @@ std::unique_ptr<Capture> Capture::open_live(const std::string &interface, std::s
     pcap_set_promisc(handle, 1);
     pcap_set_snaplen(handle, 65535);
     pcap_set_immediate_mode(handle, 1);
+    pcap_set_timeout(handle, kIdleMilliseconds);
     bpf_program filter{};
     if (pcap_activate(handle) < 0 ||
         pcap_compile(handle, &filter, kLiveFilter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
@@ -108,7 +109,7 @@ Capture::Read Capture::next(Packet &packet) {
     const uint8_t *data = nullptr;
     for (;;) {
         const int got = pcap_next_ex(handle_, &header, &data);
-        if (got == 0) continue;  // a live capture's read timeout
+        if (got == 0) return Read::idle;  // a live capture's read timeout
         if (got == 1) break;
         if (got == PCAP_ERROR) {
             error_ = pcap_geterr(handle_);

@@ -36,9 +36,10 @@ class Capture {
     Capture(const Capture &) = delete;
     Capture &operator=(const Capture &) = delete;
 
-    enum class Read { packet, end, error };
+    enum class Read { packet, idle, end, error };
     // The next packet; its data stays valid until the next call. On Read::error, error()
-    // says why; the packets before it were whole.
+    // says why; the packets before it were whole. A live capture returns Read::idle when no
+    // packet came for kIdleMilliseconds.
     Read next(Packet &packet);
     const std::string &error() const { return error_; }
 
@@ -50,6 +51,12 @@ class Capture {
     uint64_t count_ = 0;
     std::string error_;
 };
+
+// How long a live capture waits for a packet before it says it is idle.
+inline constexpr int kIdleMilliseconds = 500;
+// How long, in microseconds, a live capture waits for the fragments of a message unless told
+// otherwise: a receiver gives up on them after a while, and so does the tool.
+inline constexpr uint64_t kLivePendingTimeout = 5000000;
 
 // The link types whose frames carry 1905.1 messages in a form this tool reads.
 bool readable_link_type(int link_type);

@@ -187,20 +187,4 @@ bool parse_iso_time(const std::string &text, int64_t &seconds, uint32_t &microse
     return true;
 }
 
-const char *direction_text(CookedDirection direction) {
-    switch (direction) {
-        case CookedDirection::to_us:
-            return "to us";
-        case CookedDirection::broadcast:
-            return "broadcast";
-        case CookedDirection::multicast:
-            return "multicast";
-        case CookedDirection::to_other_host:
-            return "to another host";
-        case CookedDirection::sent_by_us:
-            break;
-    }
-    return "sent by us";
-}
-
 }  // namespace corvex::tool

@@ -1,11 +1,11 @@
-// How addresses, times and directions read, alike in the text and the JSON output.
+// How addresses and times read, alike in the text and the JSON output.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "cmdu_frame.h"
+#include "message.h"
 
 namespace corvex::tool {
 
@@ -19,8 +19,5 @@ std::string time_text(int64_t seconds, uint32_t microseconds, bool iso);
 void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso);
 // Parses the ISO form back.
 bool parse_iso_time(const std::string &text, int64_t &seconds, uint32_t &microseconds);
-
-// "multicast", "sent by us", ...
-const char *direction_text(CookedDirection direction);
 
 }  // namespace corvex::tool

@@ -1,8 +1,9 @@
 #include "inspect_run.h"
 
-#include "cmdu_frame.h"
+#include <ctime>
+
 #include "inspection.h"
-#include "reassembly.h"
+#include "message.h"
 
 namespace corvex::tool {
 
@@ -10,29 +11,36 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
                     std::FILE *out, std::FILE *err) {
     Sink sink(out, options.flush_each_message);
     const std::unique_ptr<Report> report = make_report(options.style, sink);
-    Reassembly reassembly;
+    Pipeline pipeline(options.limits);
     Inspector inspector;
-    Counts counts;
     bool failed = false;
-    auto take = [&](const Message &message) {
-        const Inspection &inspection = inspector.inspect(message);
-        if (options.failed_only && inspection.clean()) return;
-        if (options.tlv && !inspection.carries(*options.tlv)) return;
-        failed = failed || !inspection.clean();
-        report->message(inspection);
+    Message message;
+    auto take = [&](size_t ready) {
+        for (; ready != 0 && pipeline.next(message); --ready) {
+            const Inspection &inspection = inspector.inspect(message);
+            if (options.failed_only && inspection.clean()) continue;
+            if (options.tlv && !inspection.carries(*options.tlv)) continue;
+            failed = failed || !inspection.clean();
+            report->message(inspection);
+        }
     };
 
     Packet packet;
     Capture::Read read;
-    while ((read = capture.next(packet)) == Capture::Read::packet) {
-        ++counts.packets;
-        const auto fragment = parse_cmdu_frame(packet.link_type, packet.data);
-        if (!fragment) continue;
-        ++counts.frames;
-        for (const Message &message : reassembly.add(*fragment, packet)) take(message);
+    while ((read = capture.next(packet)) != Capture::Read::end && read != Capture::Read::error) {
+        if (read == Capture::Read::idle) {
+            // No frame for a while: what waited too long is given up all the same.
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            take(pipeline.expire(now.tv_sec, static_cast<uint32_t>(now.tv_nsec / 1000)));
+            continue;
+        }
+        take(pipeline.add(packet.data, packet.original_size, packet.seconds, packet.microseconds,
+                          packet.link_type));
     }
-    for (const Message &message : reassembly.finish()) take(message);
-    report->finish(counts);
+    take(pipeline.finish());
+    const corvex_capture_counts counts = pipeline.counts();
+    report->finish({counts.packets, counts.frames});
     sink.flush();
 
     if (read == Capture::Read::error) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture.h"
+#include "corvex/capture.h"
 #include "output.h"
 
 namespace corvex::tool {
@@ -18,6 +19,9 @@ struct InspectOptions {
     bool failed_only = false;         // only messages with a verdict other than clean
     std::optional<uint8_t> tlv;       // only messages that carry this TLV type
     bool flush_each_message = false;  // live captures show each message as it comes
+    // What the pipeline holds of unfinished messages; 0 for its defaults, and no bound by age
+    // but in live captures, whose times are the clock's.
+    corvex_capture_limits limits{};
 };
 
 // Exit statuses, as the tool documents them.

@@ -36,7 +36,7 @@ void mac_or_null(std::string &out, const std::optional<Mac> &mac) {
 }
 
 void where_and_when(std::string &out, const Message &m) {
-    const CmduFragment &f = m.frame;
+    const MessageHead &f = m.frame;
     out += "{\"packet\":" + std::to_string(m.first_packet);
     key(out, "time");
     out += '"';
@@ -48,7 +48,7 @@ void where_and_when(std::string &out, const Message &m) {
     mac_or_null(out, f.destination);
     if (f.cooked) {
         key(out, "cooked");
-        append_json_string(out, direction_text(*f.cooked));
+        append_json_string(out, f.cooked);
     }
     key(out, "vlan");
     out += '[';
@@ -61,7 +61,7 @@ void where_and_when(std::string &out, const Message &m) {
 
 void header(std::string &out, const Message &m) {
     key(out, "message_version");
-    out += std::to_string(m.frame.message_version());
+    out += std::to_string(m.message_version());
     key(out, "message_type");
     out += std::to_string(m.type());
     if (const char *name = message_name(m.type())) {

@@ -1,63 +1,56 @@
 // The one model of a received 1905.1 message that the printer, the JSON output, the
-// summary and the capture fuzzer share: who sent it, which fragments made it, and its bytes
-// (header, whole TLVs, End of message), walked in one place.
+// summary and the capture fuzzer share: the capture pipeline's message (who sent it, which
+// fragments made it, its notes and its bytes), seen through C++ types, its TLVs walked in
+// one place.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "cmdu_frame.h"
+#include "corvex/capture.h"
 
 namespace corvex::tool {
 
-// One fragment as it came.
-struct FragmentSeen {
-    uint8_t id = 0;
-    uint64_t packet = 0;
-    uint32_t captured_size = 0;  // frame bytes the capture kept
-    uint32_t original_size = 0;  // frame bytes on the wire
-    size_t cut_bytes = 0;        // bytes of a last TLV that did not fit the fragment
-    bool ended = false;          // an End of message closed its TLVs
-    uint16_t end_length = 0;     // what that End of message declares; 0 when well formed
-    size_t bytes_after_end = 0;  // bytes after it that are not padding, and the TLVs they hold
-    size_t tlvs_after_end = 0;
+using Mac = std::array<uint8_t, 6>;
 
-    bool cut_by_capture() const { return captured_size < original_size; }
-};
+inline constexpr size_t kCmduHeaderSize = 8;
 
-enum class Completion {
-    whole,       // every fragment came, the last one flagged
-    unfinished,  // the capture ended before the last fragment or a missing one came
-    discarded,   // a new first fragment with the same sender and identifier took over
+// Addresses and tags of the fragment that speaks for the message.
+struct MessageHead {
+    std::optional<Mac> destination;      // absent in cooked captures
+    std::optional<Mac> source;           // absent when a cooked capture kept no 6-byte address
+    const char *cooked = nullptr;        // how a cooked capture saw it: "multicast", "sent by us"
+    std::array<uint16_t, 2> vlan_ids{};  // outer tag first
+    uint8_t vlan_count = 0;
 };
 
 struct Message {
-    CmduFragment frame;  // addresses, tags and header of its first fragment; no TLV bytes
+    MessageHead frame;
     int64_t seconds = 0;
     uint32_t microseconds = 0;
     uint64_t first_packet = 0;
-    std::vector<FragmentSeen> fragments;  // in fragment order, repeats left out
-    std::vector<uint8_t> missing;         // fragment ids known to be missing
+    std::span<const corvex_capture_fragment> fragments;  // in fragment order, repeats left out
+    std::span<const uint8_t> missing;                    // fragment ids known to be missing
     bool last_fragment_seen = true;
-    Completion completion = Completion::whole;
-    std::vector<std::string> repeats;  // fragments that came more than once
+    std::span<const corvex_capture_note> notes;
     // The 8-byte header (fragment id 0, last-fragment flag set), the TLVs of every fragment
     // that came, then End of message.
-    std::vector<uint8_t> bytes;
+    std::span<const uint8_t> bytes;
 
-    uint16_t type() const { return frame.message_type(); }
-    uint16_t mid() const { return frame.message_id(); }
-    bool relay() const { return frame.relay(); }
+    uint8_t message_version() const { return bytes[0]; }
+    uint16_t type() const { return static_cast<uint16_t>(bytes[2] << 8 | bytes[3]); }
+    uint16_t mid() const { return static_cast<uint16_t>(bytes[4] << 8 | bytes[5]); }
+    bool relay() const { return (bytes[7] & 0x40) != 0; }
     // The TLVs without the header, End of message included.
-    std::span<const uint8_t> tlv_bytes() const { return std::span(bytes).subspan(kCmduHeaderSize); }
-    // The sender closed the message with End of message (and no capture cut hides it).
-    bool terminated() const;
-    bool cut_by_capture() const;
-    // The message is all there and as the sender framed it.
-    bool intact() const;
+    std::span<const uint8_t> tlv_bytes() const { return bytes.subspan(kCmduHeaderSize); }
 };
+
+// The pipeline's message as the tool sees it; it points into the pipeline's storage.
+Message message_of(const corvex_capture_message &message);
 
 // Calls `each` with the wire TLVs of a message, End of message left out: each span holds
 // one whole TLV (header and value) within the message's bytes.
@@ -73,17 +66,40 @@ void for_each_tlv(const Message &message, Each &&each) {
     }
 }
 
-// The same TLVs as a list.
-std::vector<std::span<const uint8_t>> message_tlvs(const Message &message);
-
 struct DeliveryNote {
     const char *kind;  // the same for every message it concerns ("fragments missing")
     std::string text;  // this message's case ("fragments 2, 3 never came")
     bool fault;        // the message is not whole; a repeat alone leaves it whole
 };
 
-// What went wrong on the way: cuts by the capture or the sender, missing fragments, an
-// End of message that never came, repeats. Empty for a message that came whole and once.
+// What went wrong on the way, as the pipeline said it. Empty for a message that came whole
+// and once.
 std::vector<DeliveryNote> delivery_notes(const Message &message);
+
+// Joins the fragments of the frames given to it into messages: the pipeline, owned.
+class Pipeline {
+  public:
+    explicit Pipeline(const corvex_capture_limits &limits);
+    ~Pipeline();
+    Pipeline(const Pipeline &) = delete;
+    Pipeline &operator=(const Pipeline &) = delete;
+
+    // Each returns the messages it completed or gave up, taken with next().
+    size_t add(std::span<const uint8_t> frame, size_t original_size, int64_t seconds,
+               uint32_t microseconds, int link_type) {
+        return corvex_capture_add(capture_, frame.data(), frame.size(), original_size, seconds,
+                                  microseconds, link_type);
+    }
+    size_t expire(int64_t seconds, uint32_t microseconds) {
+        return corvex_capture_expire(capture_, seconds, microseconds);
+    }
+    size_t finish() { return corvex_capture_finish(capture_); }
+    // Valid until the next add, expire or finish; false when none is left.
+    bool next(Message &message);
+    corvex_capture_counts counts() const;
+
+  private:
+    corvex_capture *capture_;
+};
 
 }  // namespace corvex::tool

@@ -2,8 +2,11 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "names.h"
@@ -24,7 +27,8 @@ const char *const kUsage =
     "Linux cooked (v1, v2); fragments are joined into messages. For each message: where and\n"
     "when it was seen, its type, mid and fragments, whether it satisfies the rules of Multi-AP\n"
     "profile 1 and 2 (and which rule it breaks), and for each TLV its fields and whether the\n"
-    "codec decodes it and encodes it back to the same bytes.\n"
+    "codec decodes it and encodes it back to the same bytes. A message given up to stay\n"
+    "within the bounds below is shown at once with what it was missing.\n"
     "\n"
     "  -i, --interface IFACE  capture live on IFACE until interrupted\n"
     "  -j, --json             one JSON object per message, one per line\n"
@@ -32,6 +36,11 @@ const char *const kUsage =
     "  -t, --tlv TYPE         only messages carrying TLV TYPE (0x91, 145 or its name)\n"
     "  -f, --failed           only messages whose verdict is not clean\n"
     "  -n, --no-fields        leave out the fields of the TLVs\n"
+    "      --max-pending N    hold at most N unfinished messages (default 4096)\n"
+    "      --max-pending-bytes N\n"
+    "                         ... and at most N bytes of them (default 16777216)\n"
+    "      --pending-timeout S  give up a message S seconds after its first fragment\n"
+    "                         (default 5 in a live capture, none in a file)\n"
     "  -h, --help             show this text\n"
     "  -V, --version          show the version\n"
     "\n"
@@ -67,11 +76,37 @@ const char *const kUsage =
 
 namespace {
 
+// Long options without a short form.
+enum : int { kMaxPending = 256, kMaxPendingBytes, kPendingTimeout };
+
 Options wrong(std::string why) {
     Options o;
     o.command = Options::Command::wrong;
     o.error = std::move(why);
     return o;
+}
+
+// A count or a size: a whole number above 0.
+std::optional<size_t> positive(const char *text) {
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || n == 0 || text[0] == '-' ||
+        n > std::numeric_limits<size_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(n);
+}
+
+// Seconds ("5", "0.25") as microseconds; 0 is no bound.
+std::optional<uint64_t> microseconds(const char *text) {
+    char *end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text, &end);
+    // A day in microseconds is far from the top of 64 bits; longer waits mean no bound.
+    if (end == text || *end != '\0' || errno != 0 || !(seconds >= 0) || seconds > 86400.0)
+        return std::nullopt;
+    return static_cast<uint64_t>(seconds * 1e6 + 0.5);
 }
 
 Options parse_build(int argc, char **argv) {
@@ -142,16 +177,21 @@ Options parse_options(int argc, char **argv) {
         return o;
     }
 
-    static const option kLong[] = {{"interface", required_argument, nullptr, 'i'},
-                                   {"json", no_argument, nullptr, 'j'},
-                                   {"summary", no_argument, nullptr, 's'},
-                                   {"tlv", required_argument, nullptr, 't'},
-                                   {"failed", no_argument, nullptr, 'f'},
-                                   {"no-fields", no_argument, nullptr, 'n'},
-                                   {"help", no_argument, nullptr, 'h'},
-                                   {"version", no_argument, nullptr, 'V'},
-                                   {nullptr, 0, nullptr, 0}};
+    static const option kLong[] = {
+        {"interface", required_argument, nullptr, 'i'},
+        {"json", no_argument, nullptr, 'j'},
+        {"summary", no_argument, nullptr, 's'},
+        {"tlv", required_argument, nullptr, 't'},
+        {"failed", no_argument, nullptr, 'f'},
+        {"no-fields", no_argument, nullptr, 'n'},
+        {"max-pending", required_argument, nullptr, kMaxPending},
+        {"max-pending-bytes", required_argument, nullptr, kMaxPendingBytes},
+        {"pending-timeout", required_argument, nullptr, kPendingTimeout},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0}};
     Options o;
+    bool timeout_given = false;
     int c;
     while ((c = getopt_long(argc, argv, ":i:jst:fnhV", kLong, nullptr)) != -1) {
         switch (c) {
@@ -175,6 +215,24 @@ Options parse_options(int argc, char **argv) {
             case 'n':
                 o.inspect.style.fields = false;
                 break;
+            case kMaxPending:
+            case kMaxPendingBytes: {
+                const auto n = positive(optarg);
+                const bool count = c == kMaxPending;
+                if (!n) {
+                    return wrong(std::string(count ? "--max-pending " : "--max-pending-bytes ") +
+                                 optarg + ": not a positive whole number");
+                }
+                (count ? o.inspect.limits.max_pending : o.inspect.limits.max_pending_bytes) = *n;
+                break;
+            }
+            case kPendingTimeout: {
+                const auto us = microseconds(optarg);
+                if (!us) return wrong(std::string("--pending-timeout ") + optarg + ": not seconds");
+                o.inspect.limits.max_age_us = *us;
+                timeout_given = true;
+                break;
+            }
             case 'h':
                 o.command = Options::Command::help;
                 return o;
@@ -192,6 +250,7 @@ Options parse_options(int argc, char **argv) {
     if (!o.interface.empty()) {
         if (operands != 0) return wrong("a live capture takes no file");
         o.inspect.flush_each_message = true;
+        if (!timeout_given) o.inspect.limits.max_age_us = kLivePendingTimeout;
         return o;
     }
     if (operands != 1) return wrong("one capture file, or - for standard input; see corvex --help");

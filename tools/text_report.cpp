@@ -13,7 +13,7 @@ constexpr uint16_t kWscMessage = 0x0009;
 
 void head(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
-    const CmduFragment &f = m.frame;
+    const MessageHead &f = m.frame;
     out += "packet ";
     json::append_decimal(out, m.first_packet);
     out += "  ";
@@ -28,7 +28,7 @@ void head(std::string &out, const Inspection &in) {
     if (f.destination) append_mac(out, *f.destination);
     if (f.cooked) {
         out += '(';
-        out += direction_text(*f.cooked);
+        out += f.cooked;
         out += ')';
     }
     for (uint8_t i = 0; i < f.vlan_count; ++i) {

@@ -43,6 +43,20 @@ TEST(Options, InspectionChoices) {
     EXPECT_TRUE(live.inspect.style.summary);
 }
 
+TEST(Options, BoundsOfUnfinishedMessages) {
+    const Options none = parse({"cap.pcap"});
+    EXPECT_EQ(none.inspect.limits.max_pending, 0U) << "the pipeline's defaults";
+    EXPECT_EQ(none.inspect.limits.max_age_us, 0U) << "a file's times are no clock";
+    const Options o = parse({"--max-pending", "10", "--max-pending-bytes", "65536",
+                             "--pending-timeout", "0.25", "cap.pcap"});
+    ASSERT_EQ(o.command, Options::Command::inspect) << o.error;
+    EXPECT_EQ(o.inspect.limits.max_pending, 10U);
+    EXPECT_EQ(o.inspect.limits.max_pending_bytes, 65536U);
+    EXPECT_EQ(o.inspect.limits.max_age_us, 250000U);
+    EXPECT_EQ(parse({"-i", "eth0"}).inspect.limits.max_age_us, 5000000U) << "live: a default";
+    EXPECT_EQ(parse({"-i", "eth0", "--pending-timeout", "0"}).inspect.limits.max_age_us, 0U);
+}
+
 TEST(Options, BuildChoices) {
     const Options o = parse({"build", "in.jsonl", "-o", "out.pcap", "--frame-size", "200"});
     ASSERT_EQ(o.command, Options::Command::build) << o.error;
@@ -81,6 +95,11 @@ TEST(Options, MistakesAreNamed) {
          "--frame-size 1501: above 1500, the largest Ethernet frame; give --jumbo for jumbo "
          "frames"},
         {{"build", "--jumbo", "--frame-size", "9001"}, "--frame-size 9001: not a frame size"},
+        {{"--max-pending", "0", "a.pcap"}, "--max-pending 0: not a positive whole number"},
+        {{"--max-pending", "-3", "a.pcap"}, "--max-pending -3: not a positive whole number"},
+        {{"--max-pending-bytes", "1k", "a.pcap"}, "--max-pending-bytes 1k: not a positive"},
+        {{"--pending-timeout", "soon", "a.pcap"}, "--pending-timeout soon: not seconds"},
+        {{"--pending-timeout", "-1", "a.pcap"}, "--pending-timeout -1: not seconds"},
         {{"build", "a.jsonl", "b.jsonl"}, "build reads one input"},
     };
     for (const auto &c : cases) {

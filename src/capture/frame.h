@@ -1,41 +1,43 @@
-// Finds the 1905.1 message in a captured frame (Ethernet or Linux cooked, behind up to two
+// Finds the 1905.1 fragment in a captured frame (Ethernet or Linux cooked, behind up to two
 // VLAN tags) and splits off its header.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
-namespace corvex::tool {
+namespace corvex::capture {
 
 using Mac = std::array<uint8_t, 6>;
 
-inline constexpr size_t kCmduHeaderSize = 8;
+inline constexpr size_t kHeaderSize = 8;
 
-// How a Linux cooked capture saw a frame; it keeps no destination address.
-enum class CookedDirection : uint8_t { to_us, broadcast, multicast, to_other_host, sent_by_us };
-
-struct CmduFragment {
-    std::optional<Mac> destination;  // absent in cooked captures
-    std::optional<Mac> source;       // absent when a cooked capture kept no 6-byte address
-    std::optional<CookedDirection> cooked;
+// Who sent a fragment and how it travelled: what a message keeps of the fragment that
+// speaks for it.
+struct Head {
+    std::optional<Mac> destination;      // absent in cooked captures
+    std::optional<Mac> source;           // absent when a cooked capture kept no 6-byte address
+    const char *cooked = nullptr;        // how a cooked capture saw it, in words
     std::array<uint16_t, 2> vlan_ids{};  // outer tag first
     uint8_t vlan_count = 0;
-    std::array<uint8_t, kCmduHeaderSize> header{};  // as on the wire
-    std::span<const uint8_t> tlvs;                  // everything after the header, padding included
+    std::array<uint8_t, kHeaderSize> header{};  // as on the wire
 
-    uint8_t message_version() const { return header[0]; }
     uint16_t message_type() const { return static_cast<uint16_t>(header[2] << 8 | header[3]); }
     uint16_t message_id() const { return static_cast<uint16_t>(header[4] << 8 | header[5]); }
     uint8_t fragment_id() const { return header[6]; }
     bool last_fragment() const { return (header[7] & 0x80) != 0; }
-    bool relay() const { return (header[7] & 0x40) != 0; }
+};
+
+struct Fragment {
+    Head head;
+    std::span<const uint8_t> tlvs;  // everything after the header, padding included
 };
 
 // The 1905.1 fragment a frame of the given link type carries, or nothing when the frame
 // carries another protocol or is too short for the header.
-std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint8_t> frame);
+std::optional<Fragment> parse_frame(int link_type, std::span<const uint8_t> frame);
 
 struct TlvRun {
     std::span<const uint8_t> tlvs;  // whole TLVs only, End of message excluded
@@ -53,4 +55,4 @@ struct TlvRun {
 // (Ethernet padding, or what a receiver ignores) and a last TLV cut short are left out.
 TlvRun whole_tlvs(std::span<const uint8_t> tlvs);
 
-}  // namespace corvex::tool
+}  // namespace corvex::capture

@@ -1,11 +1,10 @@
-#include "cmdu_frame.h"
-
-#include <pcap/dlt.h>
+#include "capture/frame.h"
 
 #include <algorithm>
-#include <cstddef>
 
-namespace corvex::tool {
+#include "corvex/capture.h"
+
+namespace corvex::capture {
 namespace {
 
 constexpr uint16_t kEthertype1905 = 0x893A;
@@ -23,22 +22,23 @@ Mac mac_at(std::span<const uint8_t> b, size_t at) {
     return mac;
 }
 
-std::optional<CookedDirection> direction(uint16_t packet_type) {
-    if (packet_type > static_cast<uint16_t>(CookedDirection::sent_by_us)) return std::nullopt;
-    return static_cast<CookedDirection>(packet_type);
+// The packet types of a cooked capture, in their order on the wire.
+const char *direction(uint16_t packet_type) {
+    static const char *const kWords[] = {"to us", "broadcast", "multicast", "to another host",
+                                         "sent by us"};
+    return packet_type < std::size(kWords) ? kWords[packet_type] : nullptr;
 }
 
 // The link-layer header of a cooked frame: fills what it tells and returns the offset of
 // its protocol field, or nothing when the frame is too short.
-std::optional<size_t> cooked_header(int link_type, std::span<const uint8_t> frame,
-                                    CmduFragment &f) {
+std::optional<size_t> cooked_header(int link_type, std::span<const uint8_t> frame, Head &h) {
     uint16_t hardware = 0;
     size_t address_size = 0;
     size_t address_at = 0;
     size_t protocol_at = 0;
-    if (link_type == DLT_LINUX_SLL) {
+    if (link_type == CORVEX_LINK_LINUX_SLL) {
         if (frame.size() < 16) return std::nullopt;
-        f.cooked = direction(big_endian(frame, 0));
+        h.cooked = direction(big_endian(frame, 0));
         hardware = big_endian(frame, 2);
         address_size = big_endian(frame, 4);
         address_at = 6;
@@ -46,28 +46,29 @@ std::optional<size_t> cooked_header(int link_type, std::span<const uint8_t> fram
     } else {
         if (frame.size() < 20) return std::nullopt;
         hardware = big_endian(frame, 8);
-        f.cooked = direction(frame[10]);
+        h.cooked = direction(frame[10]);
         address_size = frame[11];
         address_at = 12;
         protocol_at = 0;
     }
     // The address is the sender's, whichever way the frame went.
-    if (hardware == kArphrdEthernet && address_size == 6) f.source = mac_at(frame, address_at);
+    if (hardware == kArphrdEthernet && address_size == 6) h.source = mac_at(frame, address_at);
     return protocol_at;
 }
 
 }  // namespace
 
-std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint8_t> frame) {
-    CmduFragment f;
+std::optional<Fragment> parse_frame(int link_type, std::span<const uint8_t> frame) {
+    Fragment f;
+    Head &h = f.head;
     size_t at = 0;
-    if (link_type == DLT_EN10MB) {
+    if (link_type == CORVEX_LINK_ETHERNET) {
         if (frame.size() < 14) return std::nullopt;
-        f.destination = mac_at(frame, 0);
-        f.source = mac_at(frame, 6);
+        h.destination = mac_at(frame, 0);
+        h.source = mac_at(frame, 6);
         at = 12;
-    } else if (link_type == DLT_LINUX_SLL || link_type == DLT_LINUX_SLL2) {
-        const auto protocol_at = cooked_header(link_type, frame, f);
+    } else if (link_type == CORVEX_LINK_LINUX_SLL || link_type == CORVEX_LINK_LINUX_SLL2) {
+        const auto protocol_at = cooked_header(link_type, frame, h);
         if (!protocol_at.has_value()) return std::nullopt;
         at = *protocol_at;
     } else {
@@ -75,16 +76,16 @@ std::optional<CmduFragment> parse_cmdu_frame(int link_type, std::span<const uint
     }
     uint16_t ethertype = big_endian(frame, at);
     // SLL v2 keeps its protocol in front; the data starts after the whole header.
-    at = link_type == DLT_LINUX_SLL2 ? 20 : at + 2;
+    at = link_type == CORVEX_LINK_LINUX_SLL2 ? 20 : at + 2;
     while (ethertype == kEthertypeVlan || ethertype == kEthertypeQinQ) {
-        if (f.vlan_count == f.vlan_ids.size() || frame.size() < at + 4) return std::nullopt;
-        f.vlan_ids[f.vlan_count++] = big_endian(frame, at) & 0x0FFF;
+        if (h.vlan_count == h.vlan_ids.size() || frame.size() < at + 4) return std::nullopt;
+        h.vlan_ids[h.vlan_count++] = big_endian(frame, at) & 0x0FFF;
         ethertype = big_endian(frame, at + 2);
         at += 4;
     }
-    if (ethertype != kEthertype1905 || frame.size() < at + kCmduHeaderSize) return std::nullopt;
-    std::copy_n(frame.begin() + static_cast<ptrdiff_t>(at), kCmduHeaderSize, f.header.begin());
-    f.tlvs = frame.subspan(at + kCmduHeaderSize);
+    if (ethertype != kEthertype1905 || frame.size() < at + kHeaderSize) return std::nullopt;
+    std::copy_n(frame.begin() + static_cast<ptrdiff_t>(at), kHeaderSize, h.header.begin());
+    f.tlvs = frame.subspan(at + kHeaderSize);
     return f;
 }
 
@@ -92,7 +93,7 @@ namespace {
 
 // What lies after an End of message found at `at`.
 TlvRun ended_at(std::span<const uint8_t> tlvs, size_t at) {
-    TlvRun run{tlvs.first(at), true, 0};
+    TlvRun run{tlvs.first(at), true};
     run.end_length = big_endian(tlvs, at + 1);
     const std::span<const uint8_t> after = tlvs.subspan(at + 3);
     size_t last = after.size();
@@ -121,4 +122,4 @@ TlvRun whole_tlvs(std::span<const uint8_t> tlvs) {
     return {tlvs.first(at), false, tlvs.size() - at};
 }
 
-}  // namespace corvex::tool
+}  // namespace corvex::capture
