@@ -370,6 +370,24 @@ TEST(CaptureReassembly, ACutByTheSnaplenIsTheCapturesDoingNotTheSenders) {
         << "no word of a missing End of message";
 }
 
+TEST(CaptureFrames, MicrosecondsPastASecondAreCarriedIntoTheSeconds) {
+    // A file's microsecond field holds 32 bits, and nothing keeps a writer below a million.
+    corvex_capture *p = corvex_capture_new(nullptr);
+    const Bytes f = frame(2, 1, 0, true, kEnd);
+    for (const auto &[given, seconds, microseconds] :
+         {std::tuple<uint32_t, int64_t, uint32_t>{999999, 100, 999999},
+          {2500000, 102, 500000},
+          {UINT32_MAX, 100 + 4294, 967295}}) {
+        ASSERT_EQ(
+            corvex_capture_add(p, f.data(), f.size(), f.size(), 100, given, CORVEX_LINK_ETHERNET),
+            1U);
+        const corvex_capture_message *m = corvex_capture_next(p);
+        EXPECT_EQ(m->seconds, seconds) << given;
+        EXPECT_EQ(m->microseconds, microseconds) << given;
+    }
+    corvex_capture_free(p);
+}
+
 // Bounds: a case of each, with what is said of the message given up.
 TEST(CaptureBounds, WhatIsGivenUpIsHandedOutAtOnceWithWhatItMissed) {
     const std::string big = "0b 03e8 " + std::string(2000, 'a');  // a 1003-byte TLV

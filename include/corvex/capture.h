@@ -125,7 +125,8 @@ corvex_capture *corvex_capture_new(const struct corvex_capture_limits *limits);
 void corvex_capture_free(corvex_capture *capture);
 
 /* Takes one frame: `captured_size` bytes at `frame`, `original_size` long on the wire (a
- * frame cut by the capture's snapshot length is shorter than that). Returns the number of
+ * frame cut by the capture's snapshot length is shorter than that). Microseconds of a
+ * second or more are carried into the seconds. Returns the number of
  * messages it completed or caused to be given up, to be taken with corvex_capture_next. */
 size_t corvex_capture_add(corvex_capture *capture, const uint8_t *frame, size_t captured_size,
                           size_t original_size, int64_t seconds, uint32_t microseconds,

@@ -12,7 +12,7 @@ read with their fragments joined.
 
 from ._library import path as library_path
 from .analysis import analyse
-from .capture import Message, read_capture
+from .capture import Fragment, Message, Note, read_capture
 from .codec import (
     Detection,
     Verdict,
@@ -33,7 +33,9 @@ __all__ = [
     "Detection",
     "EncodeError",
     "Error",
+    "Fragment",
     "Message",
+    "Note",
     "Verdict",
     "cmdu_name",
     "cmdu_type",

@@ -68,6 +68,55 @@ class AnalysisMessage(ctypes.Structure):
     ]
 
 
+class CaptureLimits(ctypes.Structure):
+    _fields_ = [
+        ("max_pending", ctypes.c_size_t),
+        ("max_pending_bytes", ctypes.c_size_t),
+        ("max_age_us", ctypes.c_uint64),
+    ]
+
+
+class CaptureFragment(ctypes.Structure):
+    _fields_ = [
+        ("id", ctypes.c_uint8),
+        ("ended", ctypes.c_bool),
+        ("end_length", ctypes.c_uint16),
+        ("packet", ctypes.c_uint64),
+        ("captured_size", ctypes.c_uint32),
+        ("original_size", ctypes.c_uint32),
+        ("cut_bytes", ctypes.c_size_t),
+        ("bytes_after_end", ctypes.c_size_t),
+        ("tlvs_after_end", ctypes.c_size_t),
+    ]
+
+
+class CaptureNote(ctypes.Structure):
+    _fields_ = [("kind", ctypes.c_char_p), ("text", ctypes.c_char_p), ("fault", ctypes.c_bool)]
+
+
+class CaptureMessage(ctypes.Structure):
+    _fields_ = [
+        ("packet", ctypes.c_uint64),
+        ("seconds", ctypes.c_int64),
+        ("microseconds", ctypes.c_uint32),
+        ("source", ctypes.c_void_p),
+        ("destination", ctypes.c_void_p),
+        ("cooked", ctypes.c_char_p),
+        ("vlan_ids", ctypes.c_uint16 * 2),
+        ("vlan_count", ctypes.c_uint8),
+        ("bytes", ctypes.c_void_p),
+        ("size", ctypes.c_size_t),
+        ("fragments", ctypes.POINTER(CaptureFragment)),
+        ("fragment_count", ctypes.c_size_t),
+        ("missing", ctypes.c_void_p),
+        ("missing_count", ctypes.c_size_t),
+        ("last_fragment_seen", ctypes.c_bool),
+        ("completion", ctypes.c_int),
+        ("notes", ctypes.POINTER(CaptureNote)),
+        ("note_count", ctypes.c_size_t),
+    ]
+
+
 def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
     # Texts come back as plain addresses (c_void_p), never as c_char_p, which would copy
     # them and lose the address that must be released.
@@ -97,6 +146,15 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
         "corvex_analysis_add": (ctypes.c_bool, [ctypes.c_void_p, ctypes.POINTER(AnalysisMessage)]),
         "corvex_analysis_finish": (None, [ctypes.c_void_p]),
         "corvex_analysis_json": (ctypes.c_void_p, [ctypes.c_void_p, ctypes.c_uint]),
+        "corvex_capture_new": (ctypes.c_void_p, [ctypes.POINTER(CaptureLimits)]),
+        "corvex_capture_free": (None, [ctypes.c_void_p]),
+        "corvex_capture_add": (
+            ctypes.c_size_t,
+            [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_size_t, ctypes.c_int64,
+             ctypes.c_uint32, ctypes.c_int],
+        ),
+        "corvex_capture_finish": (ctypes.c_size_t, [ctypes.c_void_p]),
+        "corvex_capture_next": (ctypes.POINTER(CaptureMessage), [ctypes.c_void_p]),
     }
     for name, (result, arguments) in signatures.items():
         try:
@@ -180,6 +238,37 @@ def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[List[byte
     finally:
         _lib.corvex_json_free(frames)
         _lib.corvex_json_free(sizes)
+
+
+class Capture:
+    """A capture pipeline of the library, released with the object."""
+
+    def __init__(self, max_pending: int = 0, max_pending_bytes: int = 0) -> None:
+        limits = CaptureLimits(max_pending, max_pending_bytes, 0)
+        self._handle = _lib.corvex_capture_new(ctypes.byref(limits))
+        if not self._handle:
+            raise MemoryError("no room for a capture pipeline")
+        self._add = _lib.corvex_capture_add
+        self._next = _lib.corvex_capture_next
+
+    def __del__(self) -> None:
+        handle, self._handle = getattr(self, "_handle", None), None
+        if handle:
+            _lib.corvex_capture_free(handle)
+
+    def add(self, frame: bytes, original_size: int, seconds: int, microseconds: int,
+            link_type: int) -> int:
+        """How many messages the frame completed or caused to be given up."""
+        return self._add(self._handle, frame, len(frame), original_size, seconds, microseconds,
+                         link_type)
+
+    def finish(self) -> int:
+        return _lib.corvex_capture_finish(self._handle)
+
+    def next(self) -> Optional[CaptureMessage]:
+        """The next message of the last call, valid until the pipeline's next add or finish."""
+        found = self._next(self._handle)
+        return found.contents if found else None
 
 
 def validate(cmdu: bytes, profile: int) -> Tuple[bool, str]:

@@ -1,41 +1,88 @@
 """1905.1 messages from pcap and pcapng captures, their fragments joined.
 
-Frames are read from Ethernet (with up to two 802.1Q tags) and Linux cooked (v1 and v2)
-captures; only those of ethertype 0x893A count. Fragments are joined by sender and message
-identifier in fragment order, once the last one has come; a message whose fragments never
-all arrive is not yielded."""
+The file is read here; everything after, from the link layer on, is the library's capture
+pipeline, the very one the corvex tool reads through, so the two agree on every capture.
+Frames are Ethernet (with up to two VLAN tags) and Linux cooked (v1 and v2); fragments are
+joined by sender, message type and mid in fragment order. Nothing is guessed: a message
+whose fragments do not all come is yielded with those that came, and its notes say what
+was missing; so is one still unfinished when the capture ends, or given up to keep within
+the bounds on what waits for fragments."""
 
 from __future__ import annotations
 
+import ctypes
 import os
 import struct
-from dataclasses import dataclass, field
-from typing import BinaryIO, Dict, Iterator, List, Optional, Tuple, Union
+from dataclasses import dataclass
+from typing import BinaryIO, Iterator, List, Optional, Tuple, Union
 
+from . import _library
 from .codec import Json, decode_cmdu
 from .errors import CaptureError
 
-ETHERTYPE_1905 = 0x893A
-_VLAN_TAGS = (0x8100, 0x88A8)
-_LINK_ETHERNET = 1
-_LINK_COOKED = 113
-_LINK_COOKED_V2 = 276
-_HEADER = 8
-_LAST_FRAGMENT = 0x80
 _SECTION_HEADER = b"\x0a\x0d\x0d\x0a"
 _BYTE_ORDERS = {b"\x4d\x3c\x2b\x1a": "<", b"\x1a\x2b\x3c\x4d": ">"}
+_PCAP_MAGIC = {  # byte order, time stamp units per second
+    b"\xd4\xc3\xb2\xa1": ("<", 10**6),
+    b"\xa1\xb2\xc3\xd4": (">", 10**6),
+    b"\x4d\x3c\xb2\xa1": ("<", 10**9),
+    b"\xa1\xb2\x3c\x4d": (">", 10**9),
+}
+# A record claims its length; the file is read a piece at a time, so that a length near
+# 4 GiB costs no more than the bytes that the file truly holds.
+_PIECE = 1 << 20
+# No capture keeps more of a frame than this (libpcap refuses more as well).
+_LARGEST_RECORD = 262144
+_INT64_MAX = (1 << 63) - 1
+_UINT64 = (1 << 64) - 1
+
+
+@dataclass(frozen=True)
+class Fragment:
+    """One fragment of a message as it came: its id, the number of its packet in the
+    capture (1 for the first), and the frame bytes that the capture kept and that were sent."""
+
+    id: int
+    packet: int
+    captured_size: int
+    original_size: int
+
+
+@dataclass(frozen=True)
+class Note:
+    """What went wrong on the way: `kind` is the same for every message it concerns, `text`
+    says this message's case; a note that is not a `fault` (a repeated fragment) leaves the
+    message whole."""
+
+    kind: str
+    text: str
+    fault: bool
 
 
 @dataclass(frozen=True)
 class Message:
-    """One whole message: its 8-byte 1905.1 header (fragment 0, last-fragment flag set)
-    and the TLVs of all its fragments, ending with End of message when the last one has
-    it."""
+    """One message: its 8-byte 1905.1 header (fragment 0, last-fragment flag set), the whole
+    TLVs of every fragment that came, and End of message. `time`, `packet` and the
+    addresses are those of its first fragment; `source` is None where a cooked capture
+    kept no Ethernet address, `destination` None in every cooked capture, whose view of
+    the frame is `cooked` ("multicast", "sent by us", ...)."""
 
     time: float
-    source: str
+    source: Optional[str]
     destination: Optional[str]
     data: bytes
+    packet: int = 0
+    cooked: Optional[str] = None
+    vlan: Tuple[int, ...] = ()
+    fragments: Tuple[Fragment, ...] = ()
+    missing: Tuple[int, ...] = ()
+    last_fragment_seen: bool = True
+    notes: Tuple[Note, ...] = ()
+
+    @property
+    def whole(self) -> bool:
+        """Every fragment came, up to the one flagged last, and none was cut."""
+        return not any(note.fault for note in self.notes)
 
     @property
     def cmdu(self) -> Json:
@@ -43,30 +90,78 @@ class Message:
         return decode_cmdu(self.data)
 
 
-@dataclass(frozen=True)
-class _Frame:
-    time: float
-    link: int
-    data: bytes
+# A frame as the file holds it: link type, seconds, microseconds, bytes kept, bytes sent.
+_Frame = Tuple[int, int, int, bytes, int]
 
 
-def _mac(raw: bytes) -> str:
-    return ":".join(f"{b:02x}" for b in raw)
+def _mac(address: Optional[int]) -> Optional[str]:
+    if not address:
+        return None
+    return ":".join(f"{b:02x}" for b in ctypes.string_at(address, 6))
+
+
+def _message(m: _library.CaptureMessage) -> Message:
+    string_at = ctypes.string_at
+    fragments = tuple(
+        Fragment(f.id, f.packet, f.captured_size, f.original_size)
+        for f in m.fragments[: m.fragment_count]
+    )
+    notes = tuple(
+        Note(n.kind.decode(), n.text.decode(), bool(n.fault)) for n in m.notes[: m.note_count]
+    )
+    return Message(
+        time=m.seconds + m.microseconds / 1e6,
+        source=_mac(m.source),
+        destination=_mac(m.destination),
+        data=string_at(m.bytes, m.size),
+        packet=m.packet,
+        cooked=m.cooked.decode() if m.cooked is not None else None,
+        vlan=tuple(m.vlan_ids[: m.vlan_count]),
+        fragments=fragments,
+        missing=tuple(string_at(m.missing, m.missing_count)) if m.missing_count else (),
+        last_fragment_seen=bool(m.last_fragment_seen),
+        notes=notes,
+    )
 
 
 # --- capture files -------------------------------------------------------------------------
 
 def _exactly(f: BinaryIO, size: int, what: str) -> bytes:
-    data = f.read(size)
+    if size <= _PIECE:
+        data = f.read(size)
+    else:
+        pieces: List[bytes] = []
+        left = size
+        while left:
+            piece = f.read(min(left, _PIECE))
+            if not piece:
+                break
+            pieces.append(piece)
+            left -= len(piece)
+        data = b"".join(pieces)
     if len(data) != size:
         raise CaptureError(f"the capture ends inside {what}")
     return data
 
 
+def _time(stamp: int, units: int, offset: int) -> Tuple[int, int]:
+    """Seconds and microseconds of a time stamp counted in `units` a second from `offset`
+    seconds, the seconds in 64 bits as capture libraries keep them."""
+    seconds, fraction = divmod(stamp, units)
+    seconds = (seconds + offset) & _UINT64
+    return seconds - (1 << 64) if seconds > _INT64_MAX else seconds, fraction * 10**6 // units
+
+
 def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
-    order = "<" if head in (b"\xd4\xc3\xb2\xa1", b"\x4d\x3c\xb2\xa1") else ">"
-    fraction = 1e-9 if head in (b"\x4d\x3c\xb2\xa1", b"\xa1\xb2\x3c\x4d") else 1e-6
+    order, units = _PCAP_MAGIC[head]
     rest = _exactly(f, 20, "the file header")
+    major, minor = struct.unpack(order + "HH", rest[:4])
+    # The versions that capture libraries write (543.0 by an old mistake of one of them).
+    if not (major == 2 and minor <= 4) and (major, minor) != (543, 0):
+        raise CaptureError(f"a pcap file of version {major}.{minor}, which is not read")
+    # Files before version 2.3 wrote the two lengths the other way round; 2.3 did either.
+    swapped = major == 543 or minor < 3
+    maybe_swapped = major == 2 and minor == 3
     link = struct.unpack(order + "I", rest[16:20])[0] & 0xFFFF
     while True:
         record = f.read(16)
@@ -74,12 +169,20 @@ def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
             return
         if len(record) != 16:
             raise CaptureError("the capture ends inside a record header")
-        seconds, fractional, captured, _ = struct.unpack(order + "IIII", record)
-        yield _Frame(seconds + fractional * fraction, link, _exactly(f, captured, "a frame"))
+        # Seconds are signed, as capture libraries read them.
+        seconds, fraction, captured, original = struct.unpack(order + "iIII", record)
+        if swapped or (maybe_swapped and captured > original):
+            captured, original = original, captured
+        if captured > _LARGEST_RECORD:
+            raise CaptureError(f"a record of {captured} bytes, more than a capture keeps")
+        data = _exactly(f, captured, "a frame")
+        yield link, seconds, fraction * 10**6 // units, data, original
 
 
-def _resolution(options: bytes, order: str) -> float:
-    """The time unit of an interface: its if_tsresol option, microseconds without one."""
+def _clock(options: bytes, order: str) -> Tuple[int, int]:
+    """The time stamp units a second of an interface and the seconds they count from: its
+    if_tsresol and if_tsoffset options, microseconds from 1970 without them."""
+    units, offset = 10**6, 0
     at = 0
     while at + 4 <= len(options):
         code, length = struct.unpack(order + "HH", options[at : at + 4])
@@ -87,14 +190,16 @@ def _resolution(options: bytes, order: str) -> float:
             break
         if code == 9 and length >= 1 and at + 5 <= len(options):
             value = options[at + 4]
-            return 2.0 ** -(value & 0x7F) if value & 0x80 else 10.0 ** -value
+            units = 2 ** (value & 0x7F) if value & 0x80 else 10**value
+        elif code == 14 and length >= 8 and at + 12 <= len(options):
+            (offset,) = struct.unpack(order + "q", options[at + 4 : at + 12])
         at += 4 + (length + 3) // 4 * 4
-    return 1e-6
+    return units, offset
 
 
 def _pcapng_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
     order = "<"
-    interfaces: List[Tuple[int, float]] = []  # link type and time unit, per section
+    interfaces: List[Tuple[int, int, int]] = []  # link type, time units, offset; per section
     block = head
     while block:
         if len(block) != 4:
@@ -118,124 +223,72 @@ def _pcapng_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
             raise CaptureError("a pcapng block whose two lengths differ")
         if block_type == 1 and len(body) >= 8:
             link = struct.unpack(order + "H", body[:2])[0]
-            interfaces.append((link, _resolution(body[8:], order)))
+            interfaces.append((link, *_clock(body[8:], order)))
         elif block_type in (2, 6) and len(body) >= 20:
             # The enhanced packet block, and the obsolete packet block before it.
-            layout = "IIII" if block_type == 6 else "HxxIII"
-            interface, high, low, captured = struct.unpack(order + layout, body[:16])
+            layout = "IIIII" if block_type == 6 else "HxxIIII"
+            interface, high, low, captured, original = struct.unpack(order + layout, body[:20])
             if interface >= len(interfaces):
                 raise CaptureError(f"a packet on interface {interface}, which is not described")
-            link, unit = interfaces[interface]
-            yield _Frame((high << 32 | low) * unit, link, body[20 : 20 + captured])
+            link, units, offset = interfaces[interface]
+            seconds, microseconds = _time(high << 32 | low, units, offset)
+            yield link, seconds, microseconds, body[20 : 20 + captured], original
         elif block_type == 3 and interfaces and len(body) >= 4:
             # The simple packet block: interface 0 and no time stamp. Its data is cut
             # only by the snapshot length, so the original length gives its size.
             (size,) = struct.unpack(order + "I", body[:4])
-            yield _Frame(0.0, interfaces[0][0], body[4 : 4 + size])
+            yield interfaces[0][0], 0, 0, body[4 : 4 + size], size
         block = f.read(4)
 
 
 def _frames(f: BinaryIO) -> Iterator[_Frame]:
     head = f.read(4)
-    if head in (b"\xd4\xc3\xb2\xa1", b"\xa1\xb2\xc3\xd4", b"\x4d\x3c\xb2\xa1", b"\xa1\xb2\x3c\x4d"):
+    if head in _PCAP_MAGIC:
         return _pcap_frames(f, head)
     if head == _SECTION_HEADER:
         return _pcapng_frames(f, head)
     raise CaptureError("not a pcap or pcapng capture")
 
 
-# --- link layers -------------------------------------------------------------------------
-
-def _payload(frame: _Frame) -> Optional[Tuple[str, Optional[str], bytes]]:
-    """Sender, receiver (None when the link layer does not keep it) and 1905.1 payload of
-    a frame, or None for a frame of another protocol."""
-    data = frame.data
-    if frame.link == _LINK_ETHERNET and len(data) >= 14:
-        source, destination = data[6:12], _mac(data[0:6])
-        ethertype, rest = struct.unpack(">H", data[12:14])[0], data[14:]
-    elif frame.link == _LINK_COOKED and len(data) >= 16:
-        source, destination = data[6 : 6 + min(struct.unpack(">H", data[4:6])[0], 8)], None
-        ethertype, rest = struct.unpack(">H", data[14:16])[0], data[16:]
-    elif frame.link == _LINK_COOKED_V2 and len(data) >= 20:
-        source, destination = data[12 : 12 + min(data[11], 8)], None
-        ethertype, rest = struct.unpack(">H", data[0:2])[0], data[20:]
-    else:
-        return None
-    for _ in range(2):
-        # An 802.1Q tag: two bytes of tag control, then the ethertype it wraps.
-        if ethertype not in _VLAN_TAGS or len(rest) < 4:
-            break
-        ethertype, rest = struct.unpack(">H", rest[2:4])[0], rest[4:]
-    if ethertype != ETHERTYPE_1905:
-        return None
-    return _mac(source), destination, rest
+def _limit(value: Optional[int], name: str) -> int:
+    if value is None:
+        return 0  # the library's default
+    if isinstance(value, bool) or not isinstance(value, int):
+        raise TypeError(f"{name} must be an int, not {type(value).__name__}")
+    if not 0 < value <= _INT64_MAX:
+        raise ValueError(f"{name} must be a positive number, not {value}")
+    return value
 
 
-# --- reassembly -----------------------------------------------------------------------------
-
-def _tlvs(fragment: bytes, last: bool) -> bytes:
-    """The whole TLVs of a fragment after its header. What follows its End of message is
-    padding, and so is what looks like one in a fragment that is not the last; a last
-    fragment keeps its End of message and a TLV cut short at its end."""
-    at = _HEADER
-    while len(fragment) - at >= 3:
-        length = struct.unpack(">H", fragment[at + 1 : at + 3])[0]
-        if fragment[at] == 0:
-            return fragment[_HEADER : at + 3] if last else fragment[_HEADER:at]
-        if at + 3 + length > len(fragment):
-            break
-        at += 3 + length
-    return fragment[_HEADER:] if last else fragment[_HEADER:at]
-
-
-@dataclass
-class _Pending:
-    fragments: Dict[int, bytes] = field(default_factory=dict)
-    last: Optional[int] = None
-
-
-class _Reassembly:
-    """Fragments by sender and message identifier until all of a message's are there."""
-
-    def __init__(self) -> None:
-        self._pending: Dict[Tuple[str, int], _Pending] = {}
-
-    def add(self, time: float, source: str, destination: Optional[str],
-            payload: bytes) -> Optional[Message]:
-        if len(payload) < _HEADER:
-            return None
-        key = (source, struct.unpack(">H", payload[4:6])[0])
-        fragment = payload[6]
-        pending = self._pending.get(key)
-        if pending is None or fragment in pending.fragments:
-            # A fragment seen before means the sender began again, with a repeat or with a
-            # new message under the same identifier.
-            pending = self._pending[key] = _Pending()
-        pending.fragments[fragment] = payload
-        if payload[7] & _LAST_FRAGMENT:
-            pending.last = fragment
-        if pending.last is None or any(i not in pending.fragments for i in range(pending.last + 1)):
-            return None
-        del self._pending[key]
-        fragments = [pending.fragments[i] for i in range(pending.last + 1)]
-        first = fragments[0]
-        header = first[:6] + bytes((0, first[7] | _LAST_FRAGMENT))
-        body = b"".join(_tlvs(f, i == pending.last) for i, f in enumerate(fragments))
-        return Message(time, source, destination, header + body)
-
-
-def read_capture(capture: Union[str, "os.PathLike[str]", BinaryIO]) -> Iterator[Message]:
+def read_capture(capture: Union[str, "os.PathLike[str]", BinaryIO], *,
+                 max_pending: Optional[int] = None,
+                 max_pending_bytes: Optional[int] = None) -> Iterator[Message]:
     """The 1905.1 messages of a pcap or pcapng capture, a path or a binary file, each as
-    soon as its last missing fragment has come. Raises CaptureError for a file that is not a
-    capture or ends in the middle of a record, after the messages before it."""
+    soon as its last missing fragment has come, then those still unfinished at the end.
+    At most `max_pending` unfinished messages holding `max_pending_bytes` bytes wait for
+    their fragments (the library's bounds by default); the oldest beyond them is yielded at
+    once, its notes saying so. Raises CaptureError for a file that is not a capture or ends
+    in the middle of a record, after the messages before it."""
+    pipeline = _library.Capture(_limit(max_pending, "max_pending"),
+                                _limit(max_pending_bytes, "max_pending_bytes"))
     if isinstance(capture, (str, os.PathLike)):
         with open(capture, "rb") as f:
-            yield from read_capture(f)
-        return
-    reassembly = _Reassembly()
-    for frame in _frames(capture):
-        found = _payload(frame)
-        if found is not None:
-            message = reassembly.add(frame.time, *found)
-            if message is not None:
-                yield message
+            yield from _messages(f, pipeline)
+    else:
+        yield from _messages(capture, pipeline)
+
+
+def _messages(f: BinaryIO, pipeline: _library.Capture) -> Iterator[Message]:
+    failure: Optional[CaptureError] = None
+    add, next_message = pipeline.add, pipeline.next
+    try:
+        for link, seconds, microseconds, data, original in _frames(f):
+            # Messages are taken before the next frame: its call reuses their storage.
+            for _ in range(add(data, original, seconds, microseconds, link)):
+                yield _message(next_message())
+    except CaptureError as e:
+        failure = e  # what waits is shown first, as the tool shows it
+    for _ in range(pipeline.finish()):
+        yield _message(next_message())
+    if failure is not None:
+        raise failure

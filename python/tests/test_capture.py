@@ -2,6 +2,8 @@
 
 import io
 import struct
+import subprocess
+import sys
 
 import pytest
 
@@ -59,28 +61,82 @@ def test_padding_of_a_fragment_is_not_taken_for_the_end_of_the_message(tmp_path)
     assert message.data == cmdu_header(0x0001, 9) + AL_MAC + bytes.fromhex("920000") + EOM
 
 
-def test_a_message_missing_a_fragment_is_not_yielded():
+def test_a_message_missing_a_fragment_is_yielded_with_what_it_misses():
     last = cmdu_header(0x0001, 9, fragment=1) + EOM
     frames = [ethernet(CONTROLLER, AGENT, last), ethernet(CONTROLLER, AGENT, QUERY)]
-    assert [m.data for m in corvex.read_capture(io.BytesIO(pcap(frames)))] == [QUERY]
+    query, unfinished = corvex.read_capture(io.BytesIO(pcap(frames)))
+    assert (query.data, query.whole, query.packet) == (QUERY, True, 2)
+    assert unfinished.data == cmdu_header(0x0001, 9) + EOM
+    assert (unfinished.packet, unfinished.missing, unfinished.whole) == (1, (0,), False)
+    assert unfinished.fragments == (corvex.Fragment(1, 1, 60, 60),)
+    assert [(n.kind, n.text) for n in unfinished.notes] == [
+        ("fragments missing", "fragment 0 never came"),
+        ("unfinished at the end of the capture",
+         "still waiting for fragments when the capture ended"),
+    ]
 
 
-def test_a_repeated_fragment_starts_the_message_again():
+def test_a_repeated_fragment_is_noted_and_the_first_copy_kept():
+    first = cmdu_header(0x0001, 9, fragment=0, last=False) + AL_MAC
+    last = cmdu_header(0x0001, 9, fragment=1) + EOM
+    frames = [ethernet(CONTROLLER, AGENT, f) for f in (first, first, last)]
+    [message] = corvex.read_capture(io.BytesIO(pcap(frames)))
+    assert message.data == cmdu_header(0x0001, 9) + AL_MAC + EOM
+    assert message.notes == (corvex.Note("fragment repeated", "fragment 0 came again in packet 2",
+                                         False),)
+    assert message.whole
+
+
+def test_a_new_first_fragment_replaces_the_unfinished_message():
     first = cmdu_header(0x0001, 9, fragment=0, last=False) + AL_MAC
     again = cmdu_header(0x0001, 9, fragment=0, last=False) + bytes.fromhex("920000")
     last = cmdu_header(0x0001, 9, fragment=1) + EOM
     frames = [ethernet(CONTROLLER, AGENT, f) for f in (first, again, last)]
-    [message] = corvex.read_capture(io.BytesIO(pcap(frames)))
+    replaced, message = corvex.read_capture(io.BytesIO(pcap(frames)))
+    assert replaced.data == cmdu_header(0x0001, 9) + AL_MAC + EOM
+    assert replaced.notes[-1].kind == "given up for a newer message"
     assert message.data == cmdu_header(0x0001, 9) + bytes.fromhex("920000") + EOM
+    assert message.whole
 
 
-def test_a_capture_cut_short_yields_what_it_holds_then_says_so():
-    whole = pcap([ethernet(CONTROLLER, AGENT, QUERY), ethernet(CONTROLLER, AGENT, NOTIFICATION)])
-    found = []
-    with pytest.raises(corvex.CaptureError, match="^the capture ends inside a frame$"):
-        for message in corvex.read_capture(io.BytesIO(whole[:-5])):
-            found.append(message.data)
-    assert found == [QUERY]
+def test_unfinished_messages_are_bounded_and_those_given_up_say_so():
+    firsts = [ethernet(CONTROLLER, AGENT, cmdu_header(0x0001, mid, last=False) + AL_MAC)
+              for mid in range(5)]
+    messages = corvex.read_capture(io.BytesIO(pcap(firsts)), max_pending=2)
+    given_up = next(messages)
+    assert given_up.packet == 1, "yielded as soon as the third message came"
+    assert given_up.notes[-1] == corvex.Note(
+        "given up: too many unfinished messages",
+        "given up to hold no more than 2 unfinished messages", True)
+    assert [m.packet for m in messages] == [2, 3, 4, 5]
+    with pytest.raises(ValueError):
+        next(corvex.read_capture(io.BytesIO(pcap(firsts)), max_pending=0))
+
+
+_UNDER_A_MEMORY_LIMIT = """
+import resource, sys
+import corvex
+resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
+try:
+    list(corvex.read_capture(sys.argv[1]))
+except corvex.CaptureError as e:
+    print(e)
+"""
+
+
+@pytest.mark.parametrize("head, tail, said", [
+    (pcap([]), struct.pack("<IIII", 1, 0, 0xFFFFFFF0, 0xFFFFFFF0), "more than a capture keeps"),
+    (pcapng([]), struct.pack("<II", 6, 0xFFFFFFF0), "the capture ends inside a block"),
+], ids=["pcap-record", "pcapng-block"])
+def test_a_length_near_4_gib_is_not_trusted(tmp_path, head, tail, said):
+    # Under a memory limit, a read of the length claimed would fail: the file is read a
+    # piece at a time, so only the bytes it holds are.
+    path = tmp_path / "huge.pcap"
+    path.write_bytes(head + tail + bytes(100))
+    run = subprocess.run([sys.executable, "-c", _UNDER_A_MEMORY_LIMIT, str(path)],
+                         capture_output=True, text=True, timeout=60, check=False)
+    assert (run.returncode, run.stderr) == (0, "")
+    assert said in run.stdout
 
 
 @pytest.mark.parametrize("content, reason", [

@@ -43,6 +43,18 @@ void close(Message &m) {
     m.bytes.insert(m.bytes.end(), {0x00, 0x00, 0x00});
 }
 
+// A capture's microseconds may run past a second (a file's field holds 32 bits): the
+// whole seconds in them are carried over, so that every time handed out reads as a time.
+void carry(int64_t &seconds, uint32_t &microseconds) {
+    const int64_t whole = microseconds / 1000000;
+    microseconds %= 1000000;
+    if (seconds > INT64_MAX - whole) {
+        seconds = INT64_MAX;  // beyond any calendar already
+    } else {
+        seconds += whole;
+    }
+}
+
 }  // namespace
 
 Message &Reassembly::ready() {
@@ -65,6 +77,7 @@ size_t Reassembly::add(std::span<const uint8_t> frame, size_t original_size, int
                        uint32_t microseconds, int link_type) {
     begin_call();
     ++counts_.packets;
+    carry(seconds, microseconds);
     if (limits_.max_age_us != 0) give_up_old(seconds, microseconds);
     if (const auto fragment = parse_frame(link_type, frame)) {
         ++counts_.frames;
@@ -187,6 +200,7 @@ void Reassembly::give_up_old(int64_t seconds, uint32_t microseconds) {
 
 size_t Reassembly::expire(int64_t seconds, uint32_t microseconds) {
     begin_call();
+    carry(seconds, microseconds);
     if (limits_.max_age_us != 0) give_up_old(seconds, microseconds);
     return ready_count_;
 }
