@@ -196,7 +196,7 @@ TEST(CaptureFrames, FindTheMessageBehindEveryLinkLayer) {
         EXPECT_EQ(m.destination, c.destination) << c.what;
         EXPECT_EQ(m.cooked, c.cooked) << c.what;
         EXPECT_EQ(m.vlans, c.vlans) << c.what;
-        EXPECT_EQ(m.bytes, hex("00 00 0002 1234 00 c0" + kAlMac + kEnd))
+        EXPECT_EQ(m.bytes, hex("00 00 0002 1234 00 c0 01 0006 02aabbccdd01 000000"))
             << c.what << ": the relay flag kept, the last-fragment flag set";
         EXPECT_TRUE(m.notes.empty()) << c.what;
         EXPECT_EQ(m.endings, (std::vector<std::tuple<unsigned, size_t, size_t>>{{0, 0, 0}}))
@@ -258,6 +258,10 @@ TEST(CaptureFrames, KeepOnlyWholeTlvsAndSayWhatFollowsTheirEnd) {
 }
 
 TEST(CaptureReassembly, JoinsFragmentsInAnyOrder) {
+    std::string all = kFirst;
+    all += kSecond;
+    all += kThird;
+    all += kEnd;
     const Bytes f0 = frame(3, 7, 0, false, kFirst);
     const Bytes f1 = frame(3, 7, 1, false, kSecond);
     const Bytes f2 = frame(3, 7, 2, true, kThird + kEnd);
@@ -268,7 +272,7 @@ TEST(CaptureReassembly, JoinsFragmentsInAnyOrder) {
         const Got &m = messages[0];
         EXPECT_EQ(m.completion, CORVEX_CAPTURE_WHOLE);
         EXPECT_EQ(m.packet, 1U) << "the message is dated by the fragment that came first";
-        EXPECT_EQ(m.tlvs(), hex(kFirst + kSecond + kThird + kEnd))
+        EXPECT_EQ(m.tlvs(), hex(all))
             << "fragment order, not arrival order; the padding of the fragments left out";
         EXPECT_EQ(m.bytes[6], 0) << "the joined header reads as one unfragmented message";
         EXPECT_EQ(m.bytes[7], 0x80);

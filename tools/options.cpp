@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -106,7 +107,7 @@ std::optional<uint64_t> microseconds(const char *text) {
     // A day in microseconds is far from the top of 64 bits; longer waits mean no bound.
     if (end == text || *end != '\0' || errno != 0 || !(seconds >= 0) || seconds > 86400.0)
         return std::nullopt;
-    return static_cast<uint64_t>(seconds * 1e6 + 0.5);
+    return static_cast<uint64_t>(std::llround(seconds * 1e6));
 }
 
 Options parse_build(int argc, char **argv) {

@@ -4,6 +4,7 @@ into Python objects and released before the call returns, whatever happens."""
 from __future__ import annotations
 
 import ctypes
+import functools
 import os
 from pathlib import Path
 from typing import List, Optional, Tuple
@@ -154,7 +155,7 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
              ctypes.c_uint32, ctypes.c_int],
         ),
         "corvex_capture_finish": (ctypes.c_size_t, [ctypes.c_void_p]),
-        "corvex_capture_next": (ctypes.POINTER(CaptureMessage), [ctypes.c_void_p]),
+        "corvex_capture_next": (ctypes.c_void_p, [ctypes.c_void_p]),
     }
     for name, (result, arguments) in signatures.items():
         try:
@@ -248,27 +249,21 @@ class Capture:
         self._handle = _lib.corvex_capture_new(ctypes.byref(limits))
         if not self._handle:
             raise MemoryError("no room for a capture pipeline")
-        self._add = _lib.corvex_capture_add
-        self._next = _lib.corvex_capture_next
+        # Called once a frame, so bound here without a method of Python's in between.
+        # add(frame, captured_size, original_size, seconds, microseconds, link_type): how
+        # many messages the frame completed or caused to be given up.
+        self.add = functools.partial(_lib.corvex_capture_add, self._handle)
+        # next(): the address of the next message of the last call (a CaptureMessage),
+        # valid until the next add or finish; None when none is left.
+        self.next = functools.partial(_lib.corvex_capture_next, self._handle)
 
     def __del__(self) -> None:
         handle, self._handle = getattr(self, "_handle", None), None
         if handle:
             _lib.corvex_capture_free(handle)
 
-    def add(self, frame: bytes, original_size: int, seconds: int, microseconds: int,
-            link_type: int) -> int:
-        """How many messages the frame completed or caused to be given up."""
-        return self._add(self._handle, frame, len(frame), original_size, seconds, microseconds,
-                         link_type)
-
     def finish(self) -> int:
         return _lib.corvex_capture_finish(self._handle)
-
-    def next(self) -> Optional[CaptureMessage]:
-        """The next message of the last call, valid until the pipeline's next add or finish."""
-        found = self._next(self._handle)
-        return found.contents if found else None
 
 
 def validate(cmdu: bytes, profile: int) -> Tuple[bool, str]:

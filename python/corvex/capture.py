@@ -13,8 +13,7 @@ from __future__ import annotations
 import ctypes
 import os
 import struct
-from dataclasses import dataclass
-from typing import BinaryIO, Iterator, List, Optional, Tuple, Union
+from typing import BinaryIO, Iterator, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
 from .codec import Json, decode_cmdu
@@ -37,8 +36,7 @@ _INT64_MAX = (1 << 63) - 1
 _UINT64 = (1 << 64) - 1
 
 
-@dataclass(frozen=True)
-class Fragment:
+class Fragment(NamedTuple):
     """One fragment of a message as it came: its id, the number of its packet in the
     capture (1 for the first), and the frame bytes that the capture kept and that were sent."""
 
@@ -48,8 +46,7 @@ class Fragment:
     original_size: int
 
 
-@dataclass(frozen=True)
-class Note:
+class Note(NamedTuple):
     """What went wrong on the way: `kind` is the same for every message it concerns, `text`
     says this message's case; a note that is not a `fault` (a repeated fragment) leaves the
     message whole."""
@@ -59,8 +56,7 @@ class Note:
     fault: bool
 
 
-@dataclass(frozen=True)
-class Message:
+class Message(NamedTuple):
     """One message: its 8-byte 1905.1 header (fragment 0, last-fragment flag set), the whole
     TLVs of every fragment that came, and End of message. `time`, `packet` and the
     addresses are those of its first fragment; `source` is None where a cooked capture
@@ -94,33 +90,39 @@ class Message:
 _Frame = Tuple[int, int, int, bytes, int]
 
 
-def _mac(address: Optional[int]) -> Optional[str]:
-    if not address:
-        return None
-    return ":".join(f"{b:02x}" for b in ctypes.string_at(address, 6))
+_MESSAGE = struct.Struct("@QqIPPPHHBPNPNPN?iPN")  # corvex_capture_message, field by field
+_FRAGMENT = struct.Struct("@B?HQIINNN")  # corvex_capture_fragment
+assert _MESSAGE.size == ctypes.sizeof(_library.CaptureMessage)
+assert _FRAGMENT.size == ctypes.sizeof(_library.CaptureFragment)
 
 
-def _message(m: _library.CaptureMessage) -> Message:
+def _message(address: int) -> Message:
+    """The message at `address`, copied out of the pipeline's storage. Its fields are taken
+    in one unpacking: a read of each field through ctypes costs more than all the rest."""
     string_at = ctypes.string_at
+    (packet, seconds, microseconds, source, destination, cooked, vlan_0, vlan_1, vlan_count,
+     data, size, fragments_at, fragment_count, missing_at, missing_count, last_seen, _,
+     notes_at, note_count) = _MESSAGE.unpack(string_at(address, _MESSAGE.size))
     fragments = tuple(
-        Fragment(f.id, f.packet, f.captured_size, f.original_size)
-        for f in m.fragments[: m.fragment_count]
+        Fragment(f[0], f[3], f[4], f[5])
+        for f in _FRAGMENT.iter_unpack(string_at(fragments_at, fragment_count * _FRAGMENT.size))
     )
-    notes = tuple(
-        Note(n.kind.decode(), n.text.decode(), bool(n.fault)) for n in m.notes[: m.note_count]
-    )
+    notes = ()
+    if note_count:
+        found = ctypes.cast(notes_at, ctypes.POINTER(_library.CaptureNote))[:note_count]
+        notes = tuple(Note(n.kind.decode(), n.text.decode(), bool(n.fault)) for n in found)
     return Message(
-        time=m.seconds + m.microseconds / 1e6,
-        source=_mac(m.source),
-        destination=_mac(m.destination),
-        data=string_at(m.bytes, m.size),
-        packet=m.packet,
-        cooked=m.cooked.decode() if m.cooked is not None else None,
-        vlan=tuple(m.vlan_ids[: m.vlan_count]),
-        fragments=fragments,
-        missing=tuple(string_at(m.missing, m.missing_count)) if m.missing_count else (),
-        last_fragment_seen=bool(m.last_fragment_seen),
-        notes=notes,
+        seconds + microseconds / 1e6,
+        string_at(source, 6).hex(":") if source else None,
+        string_at(destination, 6).hex(":") if destination else None,
+        string_at(data, size),
+        packet,
+        string_at(cooked).decode() if cooked else None,
+        (vlan_0, vlan_1)[:vlan_count],
+        fragments,
+        tuple(string_at(missing_at, missing_count)) if missing_count else (),
+        last_seen,
+        notes,
     )
 
 
@@ -175,7 +177,9 @@ def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
             captured, original = original, captured
         if captured > _LARGEST_RECORD:
             raise CaptureError(f"a record of {captured} bytes, more than a capture keeps")
-        data = _exactly(f, captured, "a frame")
+        data = f.read(captured)  # never more than _LARGEST_RECORD
+        if len(data) != captured:
+            raise CaptureError("the capture ends inside a frame")
         yield link, seconds, fraction * 10**6 // units, data, original
 
 
@@ -284,7 +288,7 @@ def _messages(f: BinaryIO, pipeline: _library.Capture) -> Iterator[Message]:
     try:
         for link, seconds, microseconds, data, original in _frames(f):
             # Messages are taken before the next frame: its call reuses their storage.
-            for _ in range(add(data, original, seconds, microseconds, link)):
+            for _ in range(add(data, len(data), original, seconds, microseconds, link)):
                 yield _message(next_message())
     except CaptureError as e:
         failure = e  # what waits is shown first, as the tool shows it
