@@ -55,8 +55,8 @@ corvex_analysis_message analysis_message(const Message &m) {
     out.packet = m.first_packet;
     out.seconds = m.seconds;
     out.microseconds = m.microseconds;
-    out.source = m.frame.source ? m.frame.source->data() : nullptr;
-    out.destination = m.frame.destination ? m.frame.destination->data() : nullptr;
+    out.source = m.frame.source;
+    out.destination = m.frame.destination;
     out.type = m.type();
     out.mid = m.mid();
     out.tlvs = m.tlv_bytes().data();

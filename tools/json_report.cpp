@@ -2,6 +2,7 @@
 // that `corvex build` and the JSON library read back; what the tool adds (where and when it
 // was seen, how it came, the verdicts) sits beside them under names of its own.
 #include "formatting.h"
+#include "json/output.h"
 #include "json_text.h"
 #include "map2.h"
 #include "names.h"
@@ -27,9 +28,11 @@ void strings(std::string &out, const std::vector<std::string> &list) {
     out += ']';
 }
 
-void mac_or_null(std::string &out, const std::optional<Mac> &mac) {
-    if (mac) {
-        append_json_string(out, mac_text(*mac));
+void mac_or_null(std::string &out, const uint8_t *mac) {
+    if (mac != nullptr) {
+        out += '"';
+        json::append_mac(out, mac);
+        out += '"';
     } else {
         out += "null";
     }

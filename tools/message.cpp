@@ -1,24 +1,12 @@
 #include "message.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace corvex::tool {
-namespace {
-
-std::optional<Mac> mac(const uint8_t *bytes) {
-    if (bytes == nullptr) return std::nullopt;
-    Mac m;
-    std::copy_n(bytes, m.size(), m.begin());
-    return m;
-}
-
-}  // namespace
-
-Message message_of(const corvex_capture_message &c) {
-    Message m;
-    m.frame.destination = mac(c.destination);
-    m.frame.source = mac(c.source);
+// Field by field into the caller's message: the tool takes one per message.
+void view(const corvex_capture_message &c, Message &m) {
+    m.frame.destination = c.destination;
+    m.frame.source = c.source;
     m.frame.cooked = c.cooked;
     m.frame.vlan_ids = {c.vlan_ids[0], c.vlan_ids[1]};
     m.frame.vlan_count = c.vlan_count;
@@ -30,7 +18,6 @@ Message message_of(const corvex_capture_message &c) {
     m.last_fragment_seen = c.last_fragment_seen;
     m.notes = {c.notes, c.note_count};
     m.bytes = {c.bytes, c.size};
-    return m;
 }
 
 std::vector<DeliveryNote> delivery_notes(const Message &m) {
@@ -51,7 +38,7 @@ Pipeline::~Pipeline() {
 bool Pipeline::next(Message &message) {
     const corvex_capture_message *m = corvex_capture_next(capture_);
     if (m == nullptr) return false;
-    message = message_of(*m);
+    view(*m, message);
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,10 +20,10 @@ inline constexpr size_t kCmduHeaderSize = 8;
 
 // Addresses and tags of the fragment that speaks for the message.
 struct MessageHead {
-    std::optional<Mac> destination;      // absent in cooked captures
-    std::optional<Mac> source;           // absent when a cooked capture kept no 6-byte address
-    const char *cooked = nullptr;        // how a cooked capture saw it: "multicast", "sent by us"
-    std::array<uint16_t, 2> vlan_ids{};  // outer tag first
+    const uint8_t *destination = nullptr;  // 6 bytes; absent in cooked captures
+    const uint8_t *source = nullptr;       // absent when a cooked capture kept no 6-byte address
+    const char *cooked = nullptr;          // how a cooked capture saw it: "multicast", "sent by us"
+    std::array<uint16_t, 2> vlan_ids{};    // outer tag first
     uint8_t vlan_count = 0;
 };
 
@@ -49,8 +48,9 @@ struct Message {
     std::span<const uint8_t> tlv_bytes() const { return bytes.subspan(kCmduHeaderSize); }
 };
 
-// The pipeline's message as the tool sees it; it points into the pipeline's storage.
-Message message_of(const corvex_capture_message &message);
+// The pipeline's message as the tool sees it, in `out`; it points into the pipeline's
+// storage.
+void view(const corvex_capture_message &message, Message &out);
 
 // Calls `each` with the wire TLVs of a message, End of message left out: each span holds
 // one whole TLV (header and value) within the message's bytes.

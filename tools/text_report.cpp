@@ -20,12 +20,12 @@ void head(std::string &out, const Inspection &in) {
     append_time(out, m.seconds, m.microseconds, false);
     out += "  ";
     if (f.source) {
-        append_mac(out, *f.source);
+        json::append_mac(out, f.source);
     } else {
         out += '?';
     }
     out += " > ";
-    if (f.destination) append_mac(out, *f.destination);
+    if (f.destination) json::append_mac(out, f.destination);
     if (f.cooked) {
         out += '(';
         out += f.cooked;

@@ -244,8 +244,9 @@ def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[List[byte
 class Capture:
     """A capture pipeline of the library, released with the object."""
 
-    def __init__(self, max_pending: int = 0, max_pending_bytes: int = 0) -> None:
-        limits = CaptureLimits(max_pending, max_pending_bytes, 0)
+    def __init__(self, max_pending: int = 0, max_pending_bytes: int = 0,
+                 max_age_us: int = 0) -> None:
+        limits = CaptureLimits(max_pending, max_pending_bytes, max_age_us)
         self._handle = _lib.corvex_capture_new(ctypes.byref(limits))
         if not self._handle:
             raise MemoryError("no room for a capture pipeline")

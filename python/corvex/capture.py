@@ -264,17 +264,30 @@ def _limit(value: Optional[int], name: str) -> int:
     return value
 
 
+def _microseconds(seconds: Optional[float]) -> int:
+    if seconds is None:
+        return 0  # no bound by age
+    if isinstance(seconds, bool) or not isinstance(seconds, (int, float)):
+        raise TypeError(f"pending_timeout must be a number, not {type(seconds).__name__}")
+    if not 0 <= seconds <= 86400:
+        raise ValueError(f"pending_timeout must be seconds from 0 to a day, not {seconds}")
+    return round(seconds * 10**6)
+
+
 def read_capture(capture: Union[str, "os.PathLike[str]", BinaryIO], *,
                  max_pending: Optional[int] = None,
-                 max_pending_bytes: Optional[int] = None) -> Iterator[Message]:
+                 max_pending_bytes: Optional[int] = None,
+                 pending_timeout: Optional[float] = None) -> Iterator[Message]:
     """The 1905.1 messages of a pcap or pcapng capture, a path or a binary file, each as
     soon as its last missing fragment has come, then those still unfinished at the end.
     At most `max_pending` unfinished messages holding `max_pending_bytes` bytes wait for
-    their fragments (the library's bounds by default); the oldest beyond them is yielded at
-    once, its notes saying so. Raises CaptureError for a file that is not a capture or ends
-    in the middle of a record, after the messages before it."""
+    their fragments (the library's bounds by default), and with `pending_timeout` for that
+    many seconds of the capture's time after their first fragment; one given up to keep
+    within them is yielded at once, its notes saying so. Raises CaptureError for a file
+    that is not a capture or ends in the middle of a record, after the messages before it."""
     pipeline = _library.Capture(_limit(max_pending, "max_pending"),
-                                _limit(max_pending_bytes, "max_pending_bytes"))
+                                _limit(max_pending_bytes, "max_pending_bytes"),
+                                _microseconds(pending_timeout))
     if isinstance(capture, (str, os.PathLike)):
         with open(capture, "rb") as f:
             yield from _messages(f, pipeline)

@@ -61,6 +61,7 @@ def _made():
         "pcapng": (pcapng(_frames(f0, f1, f2)), []),
         "bounded by count": (pcap(_frames(*firsts)), ["--max-pending", "2"]),
         "bounded by bytes": (pcap(_frames(*firsts)), ["--max-pending-bytes", "1500"]),
+        "bounded by age": (pcap(_frames(*firsts)), ["--pending-timeout", "2.5"]),
     }
 
 
@@ -77,7 +78,7 @@ def _by_the_tool(capture: bytes, options):
 def _by_python(capture: bytes, options):
     limits = {}
     for name, value in zip(options[::2], options[1::2]):
-        limits[name.lstrip("-").replace("-", "_")] = int(value)
+        limits[name.lstrip("-").replace("-", "_")] = float(value) if "." in value else int(value)
     messages = []
     try:
         for m in corvex.read_capture(io.BytesIO(capture), **limits):

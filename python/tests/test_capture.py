@@ -109,8 +109,13 @@ def test_unfinished_messages_are_bounded_and_those_given_up_say_so():
         "given up: too many unfinished messages",
         "given up to hold no more than 2 unfinished messages", True)
     assert [m.packet for m in messages] == [2, 3, 4, 5]
-    with pytest.raises(ValueError):
-        next(corvex.read_capture(io.BytesIO(pcap(firsts)), max_pending=0))
+    by_age = corvex.read_capture(io.BytesIO(pcap(firsts)), pending_timeout=1.5)
+    assert [m.packet for m in by_age] == [1, 2, 3, 4, 5], "a second between packets"
+    assert [m.notes[-1].kind for m in corvex.read_capture(
+        io.BytesIO(pcap(firsts)), pending_timeout=1.5)][:3] == ["given up after waiting"] * 3
+    for wrong in ({"max_pending": 0}, {"max_pending_bytes": -1}, {"pending_timeout": -1}):
+        with pytest.raises(ValueError):
+            next(corvex.read_capture(io.BytesIO(pcap(firsts)), **wrong))
 
 
 _UNDER_A_MEMORY_LIMIT = """
