@@ -19,6 +19,9 @@
 #include "corpus.h"
 #include "floors.h"
 #include "map2.h"
+#if CORVEX_BENCH_JSON
+#include "corvex/json.h"
+#endif
 #include "paired.h"
 #include "summary.h"
 
@@ -130,6 +133,41 @@ void encode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes
     });
 }
 
+#if CORVEX_BENCH_JSON
+// Showing a TLV against decoding and releasing it: a printer that writes at the pace of its
+// bytes costs a small multiple of what the decoder does to reach its fields.
+template <class Show>
+void shown_entry(const std::string &name, std::vector<Wire> &tlvs, Show show) {
+    registered(name, [&tlvs, show](benchmark::State &state, size_t &repeats) {
+        paired(
+            state, repeats,
+            [&tlvs, show] {
+                for (const Wire &tlv : tlvs) {
+                    char *shown = show(tlv);
+                    benchmark::DoNotOptimize(shown);
+                    corvex_json_free(shown);
+                }
+            },
+            [&tlvs] {
+                for (Wire &tlv : tlvs) {
+                    uint8_t *record = map_get_tlv_cstruct(tlv.data());
+                    benchmark::DoNotOptimize(record);
+                    map_free_tlv_cstruct(record);
+                }
+            });
+    });
+}
+
+void register_shown(const std::string &name, std::vector<Wire> &tlvs) {
+    shown_entry(entry("json", name), tlvs, [](const Wire &tlv) {
+        return corvex_tlv_to_json(tlv.data(), tlv.size(), nullptr);
+    });
+    shown_entry(entry("text", name), tlvs, [](const Wire &tlv) {
+        return corvex_tlv_to_text(tlv.data(), tlv.size(), 0, nullptr);
+    });
+}
+#endif
+
 void register_cmdu(Cmdu &c) {
     cmdu_stream &stream = streams.emplace_back(c.as_stream());
     if (!map_validate_cmdu_stream(&stream, 2, c.controller)) {
@@ -167,6 +205,9 @@ void register_cmdu(Cmdu &c) {
                        [&] { tally_floor(stream); });
                });
 
+#if CORVEX_BENCH_JSON
+    register_shown(c.name, c.tlvs);
+#endif
     registered(entry("build", c.name), [&c](benchmark::State &state, size_t &repeats) {
         const Silenced quiet(STDOUT_FILENO);  // one trace line per TLV
         static uint8_t sender[6] = {0x02, 0x1f, 0x90, 0x01, 0x00, 0x00};
@@ -212,6 +253,8 @@ const std::vector<Operation> kOperations = {
     {"detect", "profile detection, silent (floor: the same tally)", 4.0},
     {"detect_reporting", "profile detection, reporting profile 1", 0},
     {"build", "map_build_cmdu (floor: decoding TLV by TLV)", 0},
+    {"json", "corvex_tlv_to_json (floor: decode + release)", 4.0},
+    {"text", "corvex_tlv_to_text (floor: decode + release)", 0},
 };
 
 }  // namespace

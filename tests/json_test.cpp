@@ -197,6 +197,17 @@ const Golden kGolden[] = {
      "    vid: 100\n"
      "  - ssid: \"\\xff\\xfe\"\n"
      "    vid: 101"},
+    // Texts are copied in runs between the bytes that need a word of their own; one that
+    // turns out not to be UTF-8 only at its end is still shown whole as hex.
+    {"texts of UTF-8, escapes and DEL, and one cut short after its escapes",
+     "b6 0010 02 05 c3a9097f5c 0064 04 61620ac3 0065",
+     "{\"tlv_type\":182,\"tlv_name\":\"MAP_TLV_TRAFFIC_SEPARATION_POLICY\",\"data\":[{\"ssid\":"
+     "\"\xc3\xa9\\t\x7f\\\\\",\"vid\":100},{\"ssid\":{\"hex\":\"61620ac3\"},\"vid\":101}]}",
+     "data: 2 entries\n"
+     "  - ssid: \"\xc3\xa9\\x09\\x7f\\\\\"\n"
+     "    vid: 100\n"
+     "  - ssid: \"ab\\x0a\\xc3\"\n"
+     "    vid: 101"},
     {"a TLV that does not decode", "8c 0007 02aabbccdd01 01",
      R"({"tlv_type":140,"tlv_name":"MAP_TLV_RADIO_OPERATION_RESTRICTION","raw":"02aabbccdd0101","error":"value ends at byte 7, field `restricted_op_class` needs 2 more"})",
      "raw: 02aabbccdd0101\nerror: \"value ends at byte 7, field `restricted_op_class` needs 2 "

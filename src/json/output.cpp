@@ -31,38 +31,71 @@ void hex_into(TextBuffer &out, const uint8_t *bytes, size_t size) {
     }
 }
 
-template <class Out>
-void json_string_into(Out &out, const uint8_t *bytes, size_t size) {
-    out += '"';
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t c = bytes[i];
+// Bytes that stand for themselves in a JSON string and in a terminal's quoted text alike:
+// printable ASCII but the quote and the backslash. A text is copied in runs of these.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (size_t c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+const uint8_t *plain_run(const uint8_t *p, const uint8_t *end) {
+    while (p != end && kPlain[*p]) ++p;
+    return p;
+}
+
+// The most a JSON string of `size` bytes takes: every byte a \u00XX escape, and the quotes.
+size_t json_string_bound(size_t size) {
+    return 6 * size + 2;
+}
+
+// Writes the JSON string of a text at `to`, which has room for json_string_bound(size);
+// returns its end, or null when the text is not valid UTF-8.
+char *put_json_string(char *to, const uint8_t *bytes, size_t size) {
+    const uint8_t *const end = bytes + size;
+    *to++ = '"';
+    for (const uint8_t *p = bytes;;) {
+        const uint8_t *run = p;
+        p = plain_run(p, end);
+        std::memcpy(to, run, static_cast<size_t>(p - run));
+        to += p - run;
+        if (p == end) break;
+        const uint8_t c = *p;
+        if (c >= 0x80) {
+            const size_t n = utf8_sequence(p, end);
+            if (n == 0) return nullptr;
+            std::memcpy(to, p, n);
+            to += n;
+            p += n;
+            continue;
+        }
+        ++p;
+        *to++ = '\\';
         switch (c) {
             case '"':
-                out += "\\\"";
-                break;
             case '\\':
-                out += "\\\\";
+                *to++ = static_cast<char>(c);
                 break;
             case '\n':
-                out += "\\n";
+                *to++ = 'n';
                 break;
             case '\r':
-                out += "\\r";
+                *to++ = 'r';
                 break;
             case '\t':
-                out += "\\t";
+                *to++ = 't';
                 break;
             default:
                 if (c < 0x20) {
-                    const char escape[] = {
-                        '\\', 'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
-                    out.append(escape, sizeof escape);
+                    const char escape[] = {'u', '0', '0', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+                    to = std::copy_n(escape, sizeof escape, to);
                 } else {
-                    out += static_cast<char>(c);
+                    to[-1] = static_cast<char>(c);  // DEL stands as it is
                 }
         }
     }
-    out += '"';
+    *to++ = '"';
+    return to;
 }
 
 }  // namespace
@@ -106,7 +139,10 @@ bool valid_utf8(const uint8_t *bytes, size_t size) {
 }
 
 void append_json_string(std::string &out, const uint8_t *bytes, size_t size) {
-    json_string_into(out, bytes, size);
+    const size_t before = out.size();
+    out.resize(before + json_string_bound(size));
+    char *end = put_json_string(out.data() + before, bytes, size);
+    out.resize(end == nullptr ? before : static_cast<size_t>(end - out.data()));
 }
 
 namespace {
@@ -114,28 +150,35 @@ namespace {
 // A text for a terminal: valid UTF-8 as it stands, every control character and every byte
 // that is not part of valid UTF-8 as an escape, so nothing in a frame can steer the terminal.
 void append_quoted_text(TextBuffer &out, const uint8_t *bytes, size_t size) {
-    const uint8_t *end = bytes + size;
-    out += '"';
-    for (const uint8_t *p = bytes; p < end;) {
-        const size_t n = utf8_sequence(p, end);
+    char *to = out.room(4 * size + 2);  // every byte a \xHH escape, and the quotes
+    if (to == nullptr) return;
+    const uint8_t *const end = bytes + size;
+    *to++ = '"';
+    for (const uint8_t *p = bytes;;) {
+        const uint8_t *run = p;
+        p = plain_run(p, end);
+        std::memcpy(to, run, static_cast<size_t>(p - run));
+        to += p - run;
+        if (p == end) break;
         const uint8_t c = *p;
+        const size_t n = c >= 0x80 ? utf8_sequence(p, end) : 1;
         if (n > 1) {
-            out.append(reinterpret_cast<const char *>(p), n);
+            std::memcpy(to, p, n);
+            to += n;
             p += n;
             continue;
         }
         ++p;
+        *to++ = '\\';
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (n == 1 && c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
+            *to++ = static_cast<char>(c);
         } else {
-            const char escape[] = {'\\', 'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
-            out.append(escape, sizeof escape);
+            const char escape[] = {'x', kHexDigits[c >> 4], kHexDigits[c & 0x0F]};
+            to = std::copy_n(escape, sizeof escape, to);
         }
     }
-    out += '"';
+    *to++ = '"';
+    out.commit_to(to);
 }
 
 }  // namespace
@@ -145,8 +188,23 @@ namespace {
 constexpr char kSpaces[] = "                                                                ";
 constexpr size_t kSpacesHeld = sizeof kSpaces - 1;
 
-// At most 20 decimal digits, then " (0x", 16 hexadecimal digits and ")".
-constexpr size_t kLongestNumber = 20 + 4 + 16 + 1;
+// Every number below 100 as two decimal digits.
+constexpr std::array<char, 200> kDecimalPairs = [] {
+    std::array<char, 200> pairs{};
+    for (size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+unsigned decimal_digits(uint64_t value) {
+    unsigned digits = 1;
+    for (uint64_t bound = 10; digits < 20 && value >= bound; bound *= 10) ++digits;
+    return digits;
+}
+
+}  // namespace
 
 char *put_mac(char *to, const uint8_t *b) {
     for (size_t i = 0; i < 6; ++i) {
@@ -156,17 +214,24 @@ char *put_mac(char *to, const uint8_t *b) {
     return to + 17;
 }
 
-// Written by hand rather than through printf: the printer's time is mostly numbers.
+// Written by hand rather than through printf: the printer's time is mostly numbers. The
+// digits are counted first, so that each goes straight to its place, two at a time.
 char *put_number(char *to, uint64_t value, unsigned width, bool code) {
-    char digits[20];
-    char *const end = digits + sizeof digits;
+    char *const end = to + decimal_digits(value);
     char *p = end;
     uint64_t rest = value;
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    to = std::copy(p, end, to);
+    while (rest >= 100) {
+        p -= 2;
+        std::memcpy(p, &kDecimalPairs[2 * (rest % 100)], 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        p -= 2;
+        std::memcpy(p, &kDecimalPairs[2 * rest], 2);
+    } else {
+        *--p = static_cast<char>('0' + rest);
+    }
+    to = end;
     if (code) {
         to = std::copy_n(" (0x", 4, to);
         for (unsigned shift = 8 * width; shift != 0;) {
@@ -177,8 +242,6 @@ char *put_number(char *to, uint64_t value, unsigned width, bool code) {
     }
     return to;
 }
-
-}  // namespace
 
 void append_mac(std::string &out, const uint8_t *bytes) {
     char text[17];
@@ -191,7 +254,7 @@ void append_decimal(std::string &out, uint64_t value) {
 }
 
 char *Output::line(bool dash, size_t rest) {
-    const size_t depth = levels_.size() - 1;
+    const size_t depth = depth_ - 1;
     const bool breaks = !out_.empty() && out_.back() != '\n';
     const size_t spaces = indent_ + 2 * depth - (dash ? 2 : 0);
     // Room for all the spaces held, so that the usual indentation is one copy of fixed size.
@@ -211,74 +274,18 @@ char *Output::line(bool dash, size_t rest) {
     return to;
 }
 
-char *Output::text_key(const char *name, size_t rest) {
-    Level &level = levels_.back();
-    const size_t length = key_length(name);
-    char *to = line(level.entry && level.first, length + 2 + rest);
+char *Output::text_key(std::string_view name, size_t rest) {
+    Level &level = this->level();
+    char *to = line(level.entry && level.first, name.size() + 2 + rest);
     level.first = false;
     if (to == nullptr) return nullptr;
-    to = std::copy_n(name, length, to);
+    to = std::copy_n(name.data(), name.size(), to);
     *to++ = ':';
     *to++ = ' ';
     return to;
 }
 
-void Output::begin_object() {
-    levels_.push_back({});
-    if (style_ == Style::json) out_ += '{';
-}
-
-void Output::end_object() {
-    levels_.pop_back();
-    if (style_ == Style::json) out_ += '}';
-}
-
-size_t Output::key_length(const char *name) {
-    if (name != last_key_) {
-        last_key_ = name;
-        last_key_length_ = std::strlen(name);
-    }
-    return last_key_length_;
-}
-
-void Output::key(const char *name) {
-    if (style_ == Style::text) {
-        if (char *to = text_key(name, 0)) out_.commit_to(to);
-        return;
-    }
-    Level &level = levels_.back();
-    const size_t length = key_length(name);
-    const bool comma = !level.first;
-    level.first = false;
-    if (char *to = out_.room(length + 4)) {
-        if (comma) *to++ = ',';
-        *to++ = '"';
-        to = std::copy_n(name, length, to);
-        *to++ = '"';
-        *to++ = ':';
-        out_.commit_to(to);
-    }
-}
-
-void Output::number_field(const char *name, uint64_t value, unsigned width, bool code) {
-    if (style_ == Style::json) {
-        key(name);
-        number(value, width, code);
-    } else if (char *to = text_key(name, kLongestNumber)) {
-        out_.commit_to(put_number(to, value, width, code));
-    }
-}
-
-void Output::mac_field(const char *name, const uint8_t *bytes) {
-    if (style_ == Style::json) {
-        key(name);
-        mac(bytes);
-    } else if (char *to = text_key(name, 17)) {
-        out_.commit_to(put_mac(to, bytes));
-    }
-}
-
-void Output::begin_list(const char *name, size_t entries) {
+void Output::begin_list(std::string_view name, size_t entries) {
     key(name);
     if (style_ == Style::json) {
         out_ += '[';
@@ -286,31 +293,11 @@ void Output::begin_list(const char *name, size_t entries) {
         number(entries, 0, false);
         out_ += entries == 1 ? " entry" : " entries";
     }
-    levels_.push_back({});
+    push({});
 }
 
-void Output::begin_entry() {
-    next_value();
-    if (style_ == Style::json) out_ += '{';
-    levels_.push_back({.first = true, .entry = true});
-}
-
-void Output::next_value() {
-    if (style_ == Style::json && !levels_.back().first) out_ += ',';
-    levels_.back().first = false;
-}
-
-void Output::end_entry() {
-    if (style_ == Style::text && levels_.back().first) {
-        if (char *to = line(true, 0)) out_.commit_to(to);  // an entry of no fields
-    }
-    levels_.pop_back();
-    if (style_ == Style::json) out_ += '}';
-}
-
-void Output::end_list() {
-    levels_.pop_back();
-    if (style_ == Style::json) out_ += ']';
+void Output::empty_entry() {
+    if (char *to = line(true, 0)) out_.commit_to(to);
 }
 
 void Output::number(uint64_t value, unsigned width, bool code) {
@@ -338,13 +325,19 @@ void Output::hex(const uint8_t *bytes, size_t size) {
 void Output::text(const uint8_t *bytes, size_t size) {
     if (style_ == Style::text) {
         append_quoted_text(out_, bytes, size);
-    } else if (valid_utf8(bytes, size)) {
-        json_string_into(out_, bytes, size);
-    } else {
-        out_ += "{\"hex\":\"";
-        hex_into(out_, bytes, size);
-        out_ += "\"}";
+        return;
     }
+    // Written as a string at once, and taken back for the hexadecimal form when the bytes
+    // turn out not to be UTF-8: one pass over the text either way.
+    char *to = out_.room(json_string_bound(size));
+    if (to == nullptr) return;
+    if (char *end = put_json_string(to, bytes, size)) {
+        out_.commit_to(end);
+        return;
+    }
+    out_ += "{\"hex\":\"";
+    hex_into(out_, bytes, size);
+    out_ += "\"}";
 }
 
 }  // namespace corvex::json
