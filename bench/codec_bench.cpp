@@ -90,6 +90,7 @@ std::deque<Cmdu> cmdus;
 std::deque<cmdu_stream> streams;
 std::deque<std::vector<DecodeFloor>> decode_floors;
 std::deque<std::vector<uint8_t *>> records;
+std::deque<std::vector<EncodeFloor>> encode_floors;
 std::deque<Wire> scaled;
 
 void decode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes = 0) {
@@ -112,24 +113,37 @@ void decode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes
     });
 }
 
-void encode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes = 0) {
+// Encoding every record, against the floor that reads what the encoder must read and, with
+// `flat`, also against the one that reads only the output.
+void encode_entry(const std::string &name, std::vector<Wire> &tlvs, size_t bytes = 0,
+                  const std::string &flat = {}) {
     std::vector<uint8_t *> &decoded = records.emplace_back();
-    for (Wire &tlv : tlvs) decoded.push_back(map_get_tlv_cstruct(tlv.data()));
-    registered(name, [&tlvs, &decoded, bytes](benchmark::State &state, size_t &repeats) {
+    std::vector<EncodeFloor> &floors = encode_floors.emplace_back();
+    for (Wire &tlv : tlvs) {
+        decoded.push_back(map_get_tlv_cstruct(tlv.data()));
+        floors.emplace_back(decoded.back(), tlv.size());
+    }
+    const auto encode = [&decoded] {
+        for (uint8_t *record : decoded) {
+            uint16_t size = 0;
+            uint8_t *wire = map_put_tlv_cstruct(record, &size);
+            benchmark::DoNotOptimize(wire);
+            std::free(wire);
+        }
+    };
+    registered(name, [encode, &floors, bytes](benchmark::State &state, size_t &repeats) {
         paired(
-            state, repeats,
-            [&decoded] {
-                for (uint8_t *record : decoded) {
-                    uint16_t size = 0;
-                    uint8_t *wire = map_put_tlv_cstruct(record, &size);
-                    benchmark::DoNotOptimize(wire);
-                    std::free(wire);
-                }
-            },
-            [&tlvs] {
-                for (const Wire &tlv : tlvs) encode_floor(tlv);
+            state, repeats, encode,
+            [&floors] {
+                for (EncodeFloor &floor : floors) floor.run();
             },
             bytes);
+    });
+    if (flat.empty()) return;
+    registered(flat, [encode, &tlvs](benchmark::State &state, size_t &repeats) {
+        paired(state, repeats, encode, [&tlvs] {
+            for (const Wire &tlv : tlvs) flat_encode_floor(tlv);
+        });
     });
 }
 
@@ -176,7 +190,7 @@ void register_cmdu(Cmdu &c) {
         std::abort();
     }
     decode_entry(entry("decode", c.name), c.tlvs);
-    encode_entry(entry("encode", c.name), c.tlvs);
+    encode_entry(entry("encode", c.name), c.tlvs, 0, entry("encode_flat", c.name));
     registered(entry("validate", c.name), [&stream, &c](benchmark::State &state, size_t &repeats) {
         paired(
             state, repeats,
@@ -248,7 +262,8 @@ void register_scaling(uint8_t type) {
 
 const std::vector<Operation> kOperations = {
     {"decode", "decode + release (floor: the same allocations)", 1.5},
-    {"encode", "encode + free (floor: malloc + memcpy + free)", 1.3},
+    {"encode", "encode + free (floor: copy of the blocks read)", 1.2},
+    {"encode_flat", "encode + free (floor: one copy of the output)", 0},
     {"validate", "validation, profile 2 (floor: tally of types)", 2.0},
     {"detect", "profile detection, silent (floor: the same tally)", 4.0},
     {"detect_reporting", "profile detection, reporting profile 1", 0},

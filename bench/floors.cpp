@@ -46,7 +46,30 @@ void DecodeFloor::run() {
     for (size_t i : released_) std::free(blocks_[i]);
 }
 
-void encode_floor(const Wire &tlv) {
+EncodeFloor::EncodeFloor(const uint8_t *record, size_t wire_size)
+    : blocks_(record_blocks(record)), output_size_(wire_size) {
+    if (blocks_.empty()) {
+        std::fprintf(stderr, "no blocks were found in a record of type 0x%02x\n", record[0]);
+        std::abort();
+    }
+    size_t gathered = 0;
+    for (const Block &block : blocks_) gathered += block.size;
+    output_size_ = std::max(output_size_, gathered);
+}
+
+void EncodeFloor::run() {
+    auto *buffer = static_cast<uint8_t *>(std::malloc(output_size_));
+    uint8_t *to = buffer;
+    for (const Block &block : blocks_) {
+        std::memcpy(to, block.data, block.size);
+        to += block.size;
+    }
+    benchmark::DoNotOptimize(buffer);
+    benchmark::ClobberMemory();
+    std::free(buffer);
+}
+
+void flat_encode_floor(const Wire &tlv) {
     auto *buffer = static_cast<uint8_t *>(std::malloc(tlv.size()));
     std::memcpy(buffer, tlv.data(), tlv.size());
     benchmark::DoNotOptimize(buffer);

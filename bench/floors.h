@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "corpus.h"
+#include "record_blocks.h"
 
 namespace corvex::bench {
 
@@ -31,8 +32,25 @@ class DecodeFloor {
     std::vector<void *> blocks_;
 };
 
-// One allocation of the TLV's size, the TLV copied into it, one release.
-void encode_floor(const Wire &tlv);
+// What an encoder cannot avoid: one allocation for the output, one copy of every block of
+// the record that it must read (the record itself and each heap member, in the order it
+// meets them, at their exact sizes), one release. The blocks go one after the other into
+// the output, which is the wire's size or, when the blocks hold more (a text's unused
+// capacity, padding), theirs.
+class EncodeFloor {
+  public:
+    EncodeFloor(const uint8_t *record, size_t wire_size);
+
+    void run();
+
+  private:
+    std::vector<Block> blocks_;
+    size_t output_size_;
+};
+
+// The floor of an encoder that read nothing but its output: one allocation of the TLV's
+// size, the TLV copied into it, one release. No encoder reaches it; kept for comparison.
+void flat_encode_floor(const Wire &tlv);
 
 // Counts the type bytes of the listed TLVs, and nothing else.
 void tally_floor(const cmdu_stream &stream);
