@@ -70,13 +70,15 @@ def seconds(f):
 
 def ratio(subject, floor):
     subject(), floor()  # warm
-    ratios = []
+    ratios, subjects, floors = [], [], []
     for turn in range(turns):
         first, second = (subject, floor) if turn % 2 == 0 else (floor, subject)
         a, b = seconds(first), seconds(second)
         s, f = (a, b) if first is subject else (b, a)
         ratios.append(s / f)
-    return statistics.median(ratios), s, f
+        subjects.append(s)
+        floors.append(f)
+    return statistics.median(ratios), statistics.median(subjects), statistics.median(floors)
 
 
 met = True
