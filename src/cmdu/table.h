@@ -102,7 +102,8 @@ inline constexpr std::array<cmdu_tlv_association, kCmduTypes> CMDU_VALIDATOR_TEM
              zero_or_one(MAP_TLV_SUPPORTED_SERVICE)},
             {one(TLV_TYPE_SUPPORTED_ROLE), one(TLV_TYPE_SUPPORTED_FREQ_BAND),
              zero_or_one(MAP_TLV_SUPPORTED_SERVICE), one(MAP_TLV_MULTIAP_PROFILE)}),
-        // Judged by rules of its own (the agent's and the controller's form), not by lists.
+        // Judged by the rules of its forms (WSC_FORMS below); these lists only serve
+        // detection, for a message of neither form.
         row(CMDU_TYPE_AP_AUTOCONFIGURATION_WSC, kNotRelayed, unicast, {}, {}),
         row(CMDU_1905_ACK, kNotRelayed, unicast,  //
             {zero_or_more(MAP_TLV_ERROR_CODE)}, {zero_or_more(MAP_TLV_ERROR_CODE)}),
@@ -216,6 +217,35 @@ inline constexpr std::array<cmdu_tlv_association, kCmduTypes> CMDU_VALIDATOR_TEM
         row(CMDU_FAILED_CONNECTION, kNotRelayed, unicast, {},
             {one(MAP_TLV_STA_MAC_ADDRESS), one(MAP_TLV_STATUS_CODE),
              zero_or_one(MAP_TLV_REASON_CODE)}),
+    };
+}();
+
+// The two forms of the WSC message, which its row's empty lists do not describe: the
+// agent's (M1, index 0) and the controller's (M2, index 1). A form names only what it
+// needs: other types may come as well. The profile-2 list repeats the profile-1 rules
+// first, in the same order, as the rows do.
+struct wsc_form_association {
+    tlv_list profile1[kRuleSlots];
+    tlv_list profile2[kRuleSlots];
+};
+
+inline constexpr std::array<wsc_form_association, 2> WSC_FORMS = [] {
+    using namespace rows;
+    const auto form = [](std::initializer_list<tlv_list> profile1,
+                         std::initializer_list<tlv_list> profile2) {
+        wsc_form_association f{};
+        fill(f.profile1, profile1);
+        fill(f.profile2, profile2);
+        return f;
+    };
+    return std::array<wsc_form_association, 2>{
+        form({one(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES), one(TLV_TYPE_WSC)},
+             {one(MAP_TLV_AP_RADIO_BASIC_CAPABILITIES), one(TLV_TYPE_WSC),
+              one(MAP_TLV_PROFILE2_AP_CAPABILITY), one(MAP_TLV_AP_RADIO_ADV_CAPABILITY)}),
+        form({one(MAP_TLV_AP_RADIO_IDENTIFIER), one_or_more(TLV_TYPE_WSC)},
+             {one(MAP_TLV_AP_RADIO_IDENTIFIER), one_or_more(TLV_TYPE_WSC),
+              zero_or_one(MAP_TLV_DEFAULT_8021Q_SETTINGS),
+              zero_or_one(MAP_TLV_TRAFFIC_SEPARATION_POLICY)}),
     };
 }();
 

@@ -1,43 +1,15 @@
 #include "json/profile_report.h"
 
-#include <array>
 #include <cstdio>
 
+#include "cmdu/rules.h"
 #include "cmdu/table.h"
 #include "extended/rules.h"
-#include "json/diagnostics.h"
 #include "json/formats.h"
 #include "map2.h"
-#include "tlv_lookup.h"
 
 namespace corvex::json {
 namespace {
-
-using Tally = std::array<unsigned, 256>;
-
-Tally tally(const std::vector<const uint8_t *> &tlvs) {
-    Tally counts{};
-    for (const uint8_t *tlv : tlvs) ++counts[tlv[0]];
-    return counts;
-}
-
-bool passes(uint8_t rule, unsigned n) {
-    switch (rule) {
-        case TLIST_INVALID:
-        case TLIST_EMPTY:
-            return n == 0;
-        case TLIST_ZEROORMORE_TLVS:
-            return true;
-        case TLIST_ZEROORONE_TLV:
-            return n <= 1;
-        case TLIST_ONE_TLV:
-            return n == 1;
-        case TLIST_ONEORMORE_TLVS:
-            return n >= 1;
-        default:
-            return false;
-    }
-}
 
 const char *wanted(uint8_t rule) {
     switch (rule) {
@@ -56,83 +28,48 @@ const char *wanted(uint8_t rule) {
     }
 }
 
-// "profile 2: 0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times"
-void add_line(std::string &out, uint8_t profile, const char *form, uint8_t type, uint8_t rule,
-              unsigned n) {
-    const char *name = tlv_name_for(type);
-    char line[160];
-    std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile, form,
-                  type, name != nullptr ? name : "(unknown type)", wanted(rule), n,
-                  n == 1 ? "" : "s");
-    out += line;
-}
-
-// The rules of the two forms of the WSC message, which the table does not hold.
-struct WscRule {
-    uint8_t type;
-    uint8_t rule;
-    bool profile2_only;
-};
-constexpr WscRule kAgentForm[] = {
-    {MAP_TLV_AP_RADIO_BASIC_CAPABILITIES, TLIST_ONE_TLV, false},
-    {TLV_TYPE_WSC, TLIST_ONE_TLV, false},
-    {MAP_TLV_PROFILE2_AP_CAPABILITY, TLIST_ONE_TLV, true},
-    {MAP_TLV_AP_RADIO_ADV_CAPABILITY, TLIST_ONE_TLV, true},
-};
-constexpr WscRule kControllerForm[] = {
-    {MAP_TLV_AP_RADIO_IDENTIFIER, TLIST_ONE_TLV, false},
-    {TLV_TYPE_WSC, TLIST_ONEORMORE_TLVS, false},
-    {MAP_TLV_DEFAULT_8021Q_SETTINGS, TLIST_ZEROORONE_TLV, true},
-    {MAP_TLV_TRAFFIC_SEPARATION_POLICY, TLIST_ZEROORONE_TLV, true},
-};
-
-template <size_t N>
-void wsc_lines(std::string &out, const Tally &counts, uint8_t profile, const char *form,
-               const WscRule (&rules)[N]) {
-    for (const WscRule &r : rules) {
-        if (r.profile2_only && profile != 2) continue;
-        if (!passes(r.rule, counts[r.type]))
-            add_line(out, profile, form, r.type, r.rule, counts[r.type]);
+// "profile 2: 0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times", one line per
+// rule the evaluator found broken, in its order.
+void add_lines(std::string &out, uint8_t profile, const char *form, const Findings &found) {
+    const ProfileFindings &f = found.profile[profile - 1];
+    for (size_t i = 0; i < f.size; ++i) {
+        const BrokenRule &b = f.broken[i];
+        const char *name = tlv_name_for(b.type);
+        char line[160];
+        std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile,
+                      form, b.type, name != nullptr ? name : "(unknown type)", wanted(b.rule),
+                      unsigned{b.count}, b.count == 1 ? "" : "s");
+        out += line;
     }
 }
 
-void broken_rules(uint16_t type, const Tally &counts, uint8_t profile, std::string &out) {
-    if (type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
-        wsc_lines(out, counts, profile, " agent form", kAgentForm);
-        wsc_lines(out, counts, profile, " controller form", kControllerForm);
-        return;
-    }
+constexpr const char *kFormWords[2] = {" agent form", " controller form"};
+
+void form_lines(std::string &out, uint8_t profile, const Findings (&forms)[2]) {
+    add_lines(out, profile, kFormWords[0], forms[0]);
+    add_lines(out, profile, kFormWords[1], forms[1]);
+}
+
+// The row of a known type with at most 255 TLVs, or -1 with `broken` saying why not.
+int8_t row_of(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
     const int8_t row = get_map_cmdu_index(type);
-    for (unsigned t = 0; t < 256; ++t) {
-        const auto tlv_type = static_cast<uint8_t>(t);
-        const uint8_t rule = profile == 1
-                                 ? get_tlv_tally_profile1(static_cast<uint8_t>(row), tlv_type)
-                                 : get_tlv_tally_profile2(static_cast<uint8_t>(row), tlv_type);
-        if (!passes(rule, counts[t])) add_line(out, profile, "", tlv_type, rule, counts[t]);
-    }
-}
-
-cmdu_stream stream_of(uint16_t type, const std::vector<const uint8_t *> &tlvs) {
-    cmdu_stream stream{};
-    stream.message_type = type;
-    stream.nbr_tlv_streams = static_cast<uint8_t>(tlvs.size());
-    // The routines take mutable pointers; they only read through them.
-    stream.tlv_stream_list = const_cast<uint8_t **>(tlvs.data());
-    return stream;
-}
-
-bool known(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
-    if (get_map_cmdu_index(type) < 0) {
+    if (row < 0) {
         char line[64];
         std::snprintf(line, sizeof line, "0x%04X is not a Multi-AP message type\n", type);
         broken = line;
-        return false;
+        return -1;
     }
     if (tlvs.size() > 255) {
         broken = std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
-        return false;
+        return -1;
     }
-    return true;
+    return row;
+}
+
+Tally tally_of(const std::vector<const uint8_t *> &tlvs) {
+    Tally tally;
+    for (const uint8_t *tlv : tlvs) tally.add(tlv[0]);
+    return tally;
 }
 
 }  // namespace
@@ -161,15 +98,23 @@ bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint
         broken = "profile " + std::to_string(profile) + " does not exist\n";
         return false;
     }
-    if (!known(type, tlvs, broken)) return false;
-    const cmdu_stream stream = stream_of(type, tlvs);
-    bool satisfied = map_validate_cmdu_stream(&stream, profile, false);
+    const int8_t row = row_of(type, tlvs, broken);
+    if (row < 0) return false;
+    const Tally tally = tally_of(tlvs);
     if (type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
-        satisfied = satisfied || map_validate_cmdu_stream(&stream, profile, true);
+        Findings forms[2];
+        evaluate(tally, WscForm::agent, forms[0]);
+        evaluate(tally, WscForm::controller, forms[1]);
+        if (forms[0].profile[profile - 1].holds() || forms[1].profile[profile - 1].holds()) {
+            return true;
+        }
+        form_lines(broken, profile, forms);
+        return false;
     }
-    take_diagnostics();
-    if (!satisfied) broken_rules(type, tally(tlvs), profile, broken);
-    return satisfied;
+    Findings found;
+    evaluate(tally, row_rules(static_cast<size_t>(row)), found);
+    add_lines(broken, profile, "", found);
+    return found.profile[profile - 1].holds();
 }
 
 bool detect_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint8_t &profile,
@@ -177,16 +122,22 @@ bool detect_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uin
     broken.clear();
     profile = 0xFF;
     mode = 0xFF;
-    if (!known(type, tlvs, broken)) return false;
-    const cmdu_stream stream = stream_of(type, tlvs);
-    const bool found = map_get_profile_mode_cmdu_stream(&stream, &profile, &mode);
-    take_diagnostics();
-    if (!found) {
-        const Tally counts = tally(tlvs);
-        broken_rules(type, counts, 1, broken);
-        broken_rules(type, counts, 2, broken);
+    const int8_t row = row_of(type, tlvs, broken);
+    if (row < 0) return false;
+    DetectionFindings found;
+    const Detection d = detect(tally_of(tlvs), type, static_cast<size_t>(row), found);
+    profile = d.profile;
+    mode = d.mode;
+    if (d.found) return true;
+    // The WSC message's rules are those of its forms, whatever its row says.
+    for (uint8_t p = 1; p <= 2; ++p) {
+        if (type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
+            form_lines(broken, p, found.form);
+        } else {
+            add_lines(broken, p, "", found.row);
+        }
     }
-    return found;
+    return false;
 }
 
 }  // namespace corvex::json
