@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codec.h"
@@ -676,6 +678,103 @@ TEST(JsonHostile, FlagsTakeBooleansAndByteRunsTakeTheHexForm) {
               "al_mac_address: 2 bytes, not 6");
     EXPECT_EQ(from_json(R"({"tlv_type":1,"al_mac_address":{"hex":7}})").error,
               "al_mac_address: expected a MAC address, got an object");
+}
+
+struct NamedType {
+    uint16_t code;
+    const char *name;
+};
+
+TEST(JsonNames, TypesAndNamesGoBothWays) {
+    const NamedType tlvs[] = {{0x00, "TLV_TYPE_END_OF_MESSAGE"},
+                              {0x01, "TLV_TYPE_AL_MAC_ADDRESS_TYPE"},
+                              {0x9B, "MAP_TLV_STEERING_REQUEST"},
+                              {0xD0, "MAP_TLV_BACKHAUL_BSS_CONFIG"}};
+    for (const NamedType &t : tlvs) {
+        SCOPED_TRACE(t.name);
+        const char *name = corvex_tlv_type_name(static_cast<uint8_t>(t.code));
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, t.name);
+        uint8_t code = 0x77;
+        EXPECT_TRUE(corvex_tlv_type_from_name(t.name, std::strlen(t.name), &code));
+        EXPECT_EQ(code, t.code);
+    }
+    const NamedType messages[] = {{0x0002, "CMDU_TYPE_TOPOLOGY_QUERY"},
+                                  {0x8000, "CMDU_1905_ACK"},
+                                  {0x8033, "CMDU_FAILED_CONNECTION"}};
+    for (const NamedType &m : messages) {
+        SCOPED_TRACE(m.name);
+        const char *name = corvex_cmdu_type_name(m.code);
+        ASSERT_NE(name, nullptr);
+        EXPECT_STREQ(name, m.name);
+        uint16_t code = 0x7777;
+        EXPECT_TRUE(corvex_cmdu_type_from_name(m.name, std::strlen(m.name), &code));
+        EXPECT_EQ(code, m.code);
+    }
+    // Codes that no release of either standard gives a type.
+    for (unsigned type : {0x7FU, 0xFEU}) {
+        EXPECT_EQ(corvex_tlv_type_name(static_cast<uint8_t>(type)), nullptr) << type;
+    }
+    for (unsigned type : {0x0040U, 0x7FFFU, 0xC001U}) {
+        EXPECT_EQ(corvex_cmdu_type_name(static_cast<uint16_t>(type)), nullptr) << type;
+    }
+}
+
+// Exactly the given bytes are the name: nothing past them is read, nothing in them is
+// left out or folded to upper case, and a failed lookup leaves the type alone.
+TEST(JsonNames, OnlyAWholeNameAsWrittenNamesAType) {
+    const std::string_view refused[] = {"",
+                                        "tlv_type_wsc",
+                                        "TLV_TYPE_WSC ",
+                                        "TLV_TYPE_WS",
+                                        std::string_view("TLV_TYPE_WSC\0", 13),
+                                        "CMDU_TUNNELED"};
+    for (std::string_view name : refused) {
+        SCOPED_TRACE(std::string(name));
+        uint8_t type = 0x77;
+        EXPECT_FALSE(corvex_tlv_type_from_name(name.data(), name.size(), &type));
+        EXPECT_EQ(type, 0x77);
+    }
+    uint8_t type = 0;
+    EXPECT_TRUE(corvex_tlv_type_from_name("TLV_TYPE_WSC and more", 12, &type));
+    EXPECT_EQ(type, TLV_TYPE_WSC);
+    uint16_t message = 0x7777;
+    EXPECT_FALSE(corvex_cmdu_type_from_name("TLV_TYPE_WSC", 12, &message));
+    EXPECT_FALSE(corvex_cmdu_type_from_name("cmdu_tunneled", 13, &message));
+    EXPECT_EQ(message, 0x7777);
+    EXPECT_FALSE(corvex_tlv_type_from_name(nullptr, 0, &type));
+    EXPECT_FALSE(corvex_cmdu_type_from_name("CMDU_TUNNELED", 13, nullptr));
+}
+
+TEST(JsonNames, AReaderTakesATypesNameWhereItsCodeGoes) {
+    EXPECT_EQ(from_json(R"({"tlv_type":"TLV_TYPE_AUTOCONFIG_FREQ_BAND","freq_band":1})").wire,
+              hex("0e 0001 01"));
+    EXPECT_EQ(from_json(R"({"tlv_type":"TLV_TYPE_AUTOCONFIG_FREQ_BAND",)"
+                        R"("tlv_name":"TLV_TYPE_AUTOCONFIG_FREQ_BAND","freq_band":1})")
+                  .wire,
+              hex("0e 0001 01"));
+    EXPECT_EQ(from_json(R"({"tlv_type":"TLV_TYPE_AUTOCONFIG_FREQ_BAND",)"
+                        R"("tlv_name":"TLV_TYPE_WSC","freq_band":1})")
+                  .error,
+              R"(tlv_name: "TLV_TYPE_WSC" is not the name of type 14)");
+    EXPECT_EQ(from_json(R"({"tlv_type":"tlv_type_autoconfig_freq_band","freq_band":1})").error,
+              R"(tlv_type: "tlv_type_autoconfig_freq_band" is not a TLV type (0 to 255))");
+
+    const Frames by_code =
+        message_frames(R"({"message_type":2,"mid":7,"tlvs":[{"tlv_type":179,"profile":2}]})", 0);
+    const Frames by_name = message_frames(
+        R"({"message_type":"CMDU_TYPE_TOPOLOGY_QUERY","message_name":"CMDU_TYPE_TOPOLOGY_QUERY",)"
+        R"("mid":7,"tlvs":[{"tlv_type":"MAP_TLV_MULTIAP_PROFILE","profile":2}]})",
+        0);
+    ASSERT_EQ(by_name.error, "");
+    EXPECT_EQ(by_name.frames, by_code.frames);
+    EXPECT_EQ(message_frames(R"({"message_type":"CMDU_TYPE_TOPOLOGY_QUERY",)"
+                             R"("message_name":"CMDU_1905_ACK","mid":7,"tlvs":[]})",
+                             0)
+                  .error,
+              R"(message_name: "CMDU_1905_ACK" is not the name of type 2)");
+    EXPECT_EQ(message_frames(R"({"message_type":"TOPOLOGY_QUERY","mid":7,"tlvs":[]})", 0).error,
+              message_frames(R"({"message_type":"2","mid":7,"tlvs":[]})", 0).error);
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "corvex/json.h"
+#include "envelope.h"
 #include "formatting.h"
 #include "inspect_run.h"
-#include "json/bounded.h"
+#include "bounded_json.h"
 
 namespace corvex::tool {
 namespace {
@@ -21,11 +22,8 @@ constexpr size_t kEthernetMinimum = 60;
 
 // What `corvex --json` adds to a message and to its TLVs: where it was seen and the
 // verdicts. The codec takes everything else, and refuses what it does not know.
-constexpr const char *kMessageWords[] = {
-    "packet",  "cooked",    "fragments", "missing_fragments", "last_fragment_seen",
-    "notes",   "profile_1", "profile_2", "ieee1905",          "wsc_form",
-    "verdict", "failures"};
-constexpr const char *kTlvWords[] = {"length", "verdict", "differs_at", "reason", "layout_note"};
+constexpr const auto &kMessageWords = envelope::kMessageKeys;
+constexpr const auto &kTlvWords = envelope::kTlvKeys;
 
 struct Link {
     Mac source = kDefaultSource;

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "json/output.h"
+#include "text_writers.h"
 
 namespace corvex::tool {
 
 void append_mac(std::string &out, const Mac &mac) {
-    json::append_mac(out, mac.data());
+    text::append_mac(out, mac.data());
 }
 
 std::string mac_text(const Mac &mac) {

@@ -10,8 +10,6 @@
 namespace corvex::tool {
 namespace {
 
-constexpr uint16_t kWscMessage = 0x0009;
-
 // The lines of a report that the library handed over, which is then released.
 std::vector<std::string> lines(char *report) {
     std::vector<std::string> out;
@@ -151,7 +149,7 @@ const MessageRules &Inspector::rules(const Message &message,
         }
     }
     if (!s.known_type && !s.profiles[0].broken.empty()) s.unknown_type = s.profiles[0].broken[0];
-    if (message.type() == kWscMessage) {
+    if (message.type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
         uint8_t profile = 0xFF;
         corvex_cmdu_detect_profile(bytes.data(), bytes.size(), &profile, &s.wsc_form, nullptr);
     }

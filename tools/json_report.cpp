@@ -1,17 +1,18 @@
 // JSON Lines: one object per message. The message's header and TLVs are under the names
 // that `corvex build` and the JSON library read back; what the tool adds (where and when it
 // was seen, how it came, the verdicts) sits beside them under names of its own.
+#include "cmdu_header.h"
+#include "corvex/json.h"
+#include "envelope.h"
 #include "formatting.h"
-#include "json/output.h"
 #include "json_text.h"
 #include "map2.h"
 #include "names.h"
 #include "reports.h"
+#include "text_writers.h"
 
 namespace corvex::tool {
 namespace {
-
-constexpr uint16_t kWscMessage = 0x0009;
 
 void key(std::string &out, const char *name) {
     out += ",\"";
@@ -31,7 +32,7 @@ void strings(std::string &out, const std::vector<std::string> &list) {
 void mac_or_null(std::string &out, const uint8_t *mac) {
     if (mac != nullptr) {
         out += '"';
-        json::append_mac(out, mac);
+        text::append_mac(out, mac);
         out += '"';
     } else {
         out += "null";
@@ -40,20 +41,22 @@ void mac_or_null(std::string &out, const uint8_t *mac) {
 
 void where_and_when(std::string &out, const Message &m) {
     const MessageHead &f = m.frame;
-    out += "{\"packet\":" + std::to_string(m.first_packet);
-    key(out, "time");
+    out += "{\"";
+    out += envelope::kPacket;
+    out += "\":" + std::to_string(m.first_packet);
+    key(out, envelope::kTime);
     out += '"';
     append_time(out, m.seconds, m.microseconds, true);
     out += '"';
-    key(out, "source");
+    key(out, envelope::kSource);
     mac_or_null(out, f.source);
-    key(out, "destination");
+    key(out, envelope::kDestination);
     mac_or_null(out, f.destination);
     if (f.cooked) {
-        key(out, "cooked");
+        key(out, envelope::kCooked);
         append_json_string(out, f.cooked);
     }
-    key(out, "vlan");
+    key(out, envelope::kVlan);
     out += '[';
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         if (i != 0) out += ',';
@@ -62,24 +65,39 @@ void where_and_when(std::string &out, const Message &m) {
     out += ']';
 }
 
-void header(std::string &out, const Message &m) {
-    key(out, "message_version");
-    out += std::to_string(m.message_version());
-    key(out, "message_type");
-    out += std::to_string(m.type());
-    if (const char *name = message_name(m.type())) {
-        key(out, "message_name");
-        append_json_string(out, name);
+// The message's header, through the description the JSON library reads it back by.
+struct HeaderWriter {
+    std::string &out;
+
+    template <class T>
+    bool number(const text::HeaderNumber &n, T value) {
+        key(out, n.key);
+        text::append_decimal(out, value);
+        return true;
     }
-    key(out, "mid");
-    out += std::to_string(m.mid());
-    key(out, "relay");
-    out += m.relay() ? "true" : "false";
+    bool type_name(const char *name_key, uint16_t type) {
+        if (const char *name = corvex_cmdu_type_name(type)) {
+            key(out, name_key);
+            append_json_string(out, name);
+        }
+        return true;
+    }
+    bool flag(const char *flag_key, bool value) {
+        key(out, flag_key);
+        out += value ? "true" : "false";
+        return true;
+    }
+};
+
+void header(std::string &out, const Message &m) {
+    HeaderWriter writer{out};
+    const text::CmduHeader h = text::header_of(m.bytes.data());
+    text::walk_header(writer, h);
 }
 
 void delivery(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
-    key(out, "fragments");
+    key(out, envelope::kFragments);
     out += '[';
     for (size_t i = 0; i < m.fragments.size(); ++i) {
         if (i != 0) out += ',';
@@ -87,24 +105,24 @@ void delivery(std::string &out, const Inspection &in) {
                ",\"packet\":" + std::to_string(m.fragments[i].packet) + "}";
     }
     out += ']';
-    key(out, "missing_fragments");
+    key(out, envelope::kMissingFragments);
     out += '[';
     for (size_t i = 0; i < m.missing.size(); ++i) {
         if (i != 0) out += ',';
         out += std::to_string(m.missing[i]);
     }
     out += ']';
-    key(out, "last_fragment_seen");
+    key(out, envelope::kLastFragmentSeen);
     out += m.last_fragment_seen ? "true" : "false";
     std::vector<std::string> notes;
     for (const DeliveryNote &note : in.delivery) notes.push_back(note.text);
-    key(out, "notes");
+    key(out, envelope::kNotes);
     strings(out, notes);
 }
 
 void verdicts(std::string &out, const Inspection &in) {
     for (int i = 0; i < 2; ++i) {
-        key(out, i == 0 ? "profile_1" : "profile_2");
+        key(out, i == 0 ? envelope::kProfile1 : envelope::kProfile2);
         const MessageRules &r = *in.rules;
         out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
                                        : "{\"satisfied\":false,\"broken\":";
@@ -112,19 +130,19 @@ void verdicts(std::string &out, const Inspection &in) {
         out += '}';
     }
     if (in.rules->rule_set == CORVEX_RULES_1905) {
-        key(out, "ieee1905");
+        key(out, envelope::kIeee1905);
         out += in.rules->ieee1905.satisfied ? "{\"satisfied\":true,\"broken\":"
                                             : "{\"satisfied\":false,\"broken\":";
         strings(out, in.rules->ieee1905.broken);
         out += '}';
     }
-    if (in.message->type() == kWscMessage && in.rules->wsc_form <= 1) {
-        key(out, "wsc_form");
+    if (in.message->type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC && in.rules->wsc_form <= 1) {
+        key(out, envelope::kWscForm);
         out += in.rules->wsc_form == 0 ? "\"agent\"" : "\"controller\"";
     }
-    key(out, "verdict");
+    key(out, envelope::kVerdict);
     out += in.clean() ? "\"clean\"" : "\"failed\"";
-    key(out, "failures");
+    key(out, envelope::kFailures);
     strings(out, in.failures());
 }
 
@@ -142,20 +160,20 @@ void tlv(std::string &out, const TlvInspection &t, bool fields) {
             append_json_string(out, name);
         }
     }
-    key(out, "length");
+    key(out, envelope::kLength);
     out += std::to_string(t.length());
-    key(out, "verdict");
+    key(out, envelope::kVerdict);
     append_json_string(out, verdict_word(t.verdict()));
     if (t.verdict() == CORVEX_TLV_DIFFERS) {
-        key(out, "differs_at");
+        key(out, envelope::kDiffersAt);
         out += std::to_string(t.facts->differs_at);
     }
     if (!t.facts->reason.empty()) {
-        key(out, "reason");
+        key(out, envelope::kReason);
         append_json_string(out, t.facts->reason);
     }
     if (t.facts->divergence != nullptr) {
-        key(out, "layout_note");
+        key(out, envelope::kLayoutNote);
         append_json_string(out, t.facts->divergence);
     }
     out += '}';

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "json/output.h"
+#include "text_writers.h"
 
 namespace corvex::tool {
 
@@ -11,13 +11,13 @@ namespace corvex::tool {
 void append_json_string(std::string &out, std::string_view value) {
     const auto *bytes = reinterpret_cast<const uint8_t *>(value.data());
     const uint8_t *const end = bytes + value.size();
-    if (json::valid_utf8(bytes, value.size())) {
-        json::append_json_string(out, bytes, value.size());
+    if (text::valid_utf8(bytes, value.size())) {
+        text::append_json_string(out, bytes, value.size());
         return;
     }
     std::string repaired;
     for (const uint8_t *p = bytes; p < end;) {
-        const size_t n = json::utf8_sequence(p, end);
+        const size_t n = text::utf8_sequence(p, end);
         if (n == 0) {
             repaired += "\xEF\xBF\xBD";
             ++p;
@@ -26,7 +26,7 @@ void append_json_string(std::string &out, std::string_view value) {
             p += n;
         }
     }
-    json::append_json_string(out, reinterpret_cast<const uint8_t *>(repaired.data()),
+    text::append_json_string(out, reinterpret_cast<const uint8_t *>(repaired.data()),
                              repaired.size());
 }
 

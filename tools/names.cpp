@@ -3,110 +3,110 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <unordered_map>
 
 #include "corvex/json.h"
-#include "map2.h"
+#include "text_writers.h"
 
 namespace corvex::tool {
 namespace {
 
-// The codec's own name lookup reports unknown types on standard error; the JSON library
-// names every type it knows in silence, so the table is read from it once.
-struct NameTable {
-    std::array<std::string, 256> names;
-    std::array<std::string, 256> labels;
-    NameTable() {
-        static const char kKey[] = "\"tlv_name\":\"";
-        for (unsigned type = 0; type < names.size(); ++type) {
-            const uint8_t empty[3] = {static_cast<uint8_t>(type), 0, 0};
-            char *json = corvex_tlv_to_json(empty, sizeof empty, nullptr);
-            if (json == nullptr) continue;
-            if (const char *at = std::strstr(json, kKey)) {
-                at += sizeof kKey - 1;
-                if (const char *end = std::strchr(at, '"')) names[type].assign(at, end);
-            }
-            corvex_json_free(json);
-        }
-        for (unsigned type = 0; type < names.size(); ++type) {
+// Every TLV label, made once: each TLV shown asks for one.
+const std::array<std::string, 256> &tlv_labels() {
+    static const auto labels = [] {
+        std::array<std::string, 256> out;
+        for (unsigned type = 0; type < out.size(); ++type) {
             char code[8];
             std::snprintf(code, sizeof code, "0x%02X", type);
-            labels[type] = names[type].empty() ? "unknown " + std::string(code)
-                                               : names[type] + " (" + code + ")";
+            const char *name = corvex_tlv_type_name(static_cast<uint8_t>(type));
+            out[type] = name == nullptr ? "unknown " + std::string(code)
+                                        : std::string(name) + " (" + code + ")";
         }
-    }
-};
+        return out;
+    }();
+    return labels;
+}
 
-const NameTable &table() {
-    static const NameTable names;
-    return names;
+void append_new_message_label(std::string &out, uint16_t type) {
+    const char code[] = {'0',
+                         'x',
+                         text::kHexDigits[type >> 12],
+                         text::kHexDigits[(type >> 8) & 0xF],
+                         text::kHexDigits[(type >> 4) & 0xF],
+                         text::kHexDigits[type & 0xF],
+                         '\0'};
+    if (const char *name = corvex_cmdu_type_name(type)) {
+        out += name;
+        out += " (";
+        out += code;
+        out += ')';
+    } else {
+        out += "unknown ";
+        out += code;
+    }
+}
+
+// Every message shown asks for its label. The types of both standards lie in 0x0000 to
+// 0x00FF and 0x8000 to 0x80FF, whose 512 labels are made once; any other is made when asked.
+constexpr size_t slot_of(uint16_t type) {
+    return static_cast<size_t>(((type >> 7) & 0x100) | (type & 0xFF));
+}
+constexpr bool in_slots(uint16_t type) {
+    return (type & 0x7F00) == 0;
+}
+
+const std::array<std::string, 512> &message_labels() {
+    static const auto labels = [] {
+        std::array<std::string, 512> out;
+        for (unsigned high : {0x0000U, 0x8000U}) {
+            for (unsigned low = 0; low <= 0xFF; ++low) {
+                const auto type = static_cast<uint16_t>(high | low);
+                append_new_message_label(out[slot_of(type)], type);
+            }
+        }
+        return out;
+    }();
+    return labels;
 }
 
 }  // namespace
 
 const char *tlv_name(uint8_t type) {
-    const std::string &name = table().names[type];
-    return name.empty() ? nullptr : name.c_str();
+    return corvex_tlv_type_name(type);
+}
+
+const char *message_name(uint16_t type) {
+    return corvex_cmdu_type_name(type);
 }
 
 const std::string &tlv_label(uint8_t type) {
-    return table().labels[type];
+    return tlv_labels()[type];
 }
 
-namespace {
-
-struct MessageNames {
-    std::string name;  // empty for a type without one
-    std::string label;
-};
-
-// A capture holds a handful of message types; each is named once, from the name the
-// library shows for an empty message of the type.
-const MessageNames &message_names(uint16_t type) {
-    static std::unordered_map<uint16_t, MessageNames> names;
-    auto [at, fresh] = names.try_emplace(type);
-    if (fresh) {
-        static const char kKey[] = "\"message_name\":\"";
-        const uint8_t empty[] = {
-            0, 0, static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0, 0, 0, 0x80};
-        char *json = corvex_cmdu_to_json(empty, sizeof empty, nullptr);
-        if (const char *found = json != nullptr ? std::strstr(json, kKey) : nullptr) {
-            found += sizeof kKey - 1;
-            if (const char *end = std::strchr(found, '"')) at->second.name.assign(found, end);
-        }
-        corvex_json_free(json);
-        char code[8];
-        std::snprintf(code, sizeof code, "0x%04x", type);
-        at->second.label = at->second.name.empty() ? "unknown " + std::string(code)
-                                                   : at->second.name + " (" + code + ")";
+void append_message_label(std::string &out, uint16_t type) {
+    if (in_slots(type)) {
+        out += message_labels()[slot_of(type)];
+    } else {
+        append_new_message_label(out, type);
     }
-    return at->second;
 }
 
-}  // namespace
-
-const char *message_name(uint16_t type) {
-    const std::string &name = message_names(type).name;
-    return name.empty() ? nullptr : name.c_str();
-}
-
-const std::string &message_label(uint16_t type) {
-    return message_names(type).label;
+std::string message_label(uint16_t type) {
+    std::string label;
+    append_message_label(label, type);
+    return label;
 }
 
 std::optional<uint8_t> parse_tlv_type(std::string_view text) {
-    const std::string s(text);
-    if (!s.empty() && s[0] >= '0' && s[0] <= '9') {
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+        const std::string s(text);
         char *end = nullptr;
         const unsigned long value = std::strtoul(s.c_str(), &end, 0);
         if (*end != '\0' || value > 0xFF) return std::nullopt;
         return static_cast<uint8_t>(value);
     }
-    for (unsigned type = 0; type < 256; ++type) {
-        if (table().names[type] == s) return static_cast<uint8_t>(type);
-    }
-    return std::nullopt;
+    uint8_t type = 0;
+    if (!corvex_tlv_type_from_name(text.data(), text.size(), &type)) return std::nullopt;
+    return type;
 }
 
 }  // namespace corvex::tool

@@ -2,30 +2,29 @@
 #include <cstdio>
 
 #include "formatting.h"
-#include "json/output.h"
+#include "map2.h"
 #include "names.h"
 #include "reports.h"
+#include "text_writers.h"
 
 namespace corvex::tool {
 namespace {
-
-constexpr uint16_t kWscMessage = 0x0009;
 
 void head(std::string &out, const Inspection &in) {
     const Message &m = *in.message;
     const MessageHead &f = m.frame;
     out += "packet ";
-    json::append_decimal(out, m.first_packet);
+    text::append_decimal(out, m.first_packet);
     out += "  ";
     append_time(out, m.seconds, m.microseconds, false);
     out += "  ";
     if (f.source) {
-        json::append_mac(out, f.source);
+        text::append_mac(out, f.source);
     } else {
         out += '?';
     }
     out += " > ";
-    if (f.destination) json::append_mac(out, f.destination);
+    if (f.destination) text::append_mac(out, f.destination);
     if (f.cooked) {
         out += '(';
         out += f.cooked;
@@ -33,21 +32,21 @@ void head(std::string &out, const Inspection &in) {
     }
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         out += i == 0 ? "  vlan " : ".";
-        json::append_decimal(out, f.vlan_ids[i]);
+        text::append_decimal(out, f.vlan_ids[i]);
     }
     out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
 
-    out += message_label(m.type());
+    append_message_label(out, m.type());
     out += "  mid ";
-    json::append_decimal(out, m.mid());
+    text::append_decimal(out, m.mid());
     if (m.relay()) out += "  relayed";
     if (m.fragments.size() + m.missing.size() > 1 || !m.last_fragment_seen) {
         out += "  fragments";
         for (size_t i = 0; i < m.fragments.size(); ++i) {
             out += i == 0 ? " " : ", ";
-            json::append_decimal(out, m.fragments[i].id);
+            text::append_decimal(out, m.fragments[i].id);
             out += " (packet ";
-            json::append_decimal(out, m.fragments[i].packet);
+            text::append_decimal(out, m.fragments[i].packet);
             out += ')';
         }
     }
@@ -84,7 +83,7 @@ void profiles(std::string &out, const Inspection &in) {
         const ProfileInspection &p = r.profiles[i];
         if (p.satisfied) {
             out += i == 0 ? "  profile 1: satisfied" : "  profile 2: satisfied";
-            if (in.message->type() == kWscMessage && r.wsc_form <= 1) {
+            if (in.message->type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC && r.wsc_form <= 1) {
                 out += r.wsc_form == 0 ? ", agent form" : ", controller form";
             }
             out += '\n';
@@ -123,7 +122,7 @@ class TextReport : public Report {
         out += "  ";
         out += tlv_label(t.type());
         out += "  length ";
-        json::append_decimal(out, t.length());
+        text::append_decimal(out, t.length());
         out += "  ";
         append_verdict(out, t);
         out += '\n';

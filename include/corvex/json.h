@@ -23,6 +23,9 @@
  * "mid", "relay" (true or false) and "tlvs", an array of TLV objects without End of
  * message, which ends every message by itself.
  *
+ * Given back, a "tlv_type" or "message_type" may be the type's name instead of its number
+ * ("message_type": "CMDU_TYPE_TOPOLOGY_QUERY"), matched as the name lookups below match.
+ *
  * A JSON text nested deeper than 32 levels is refused with the path of the value that goes
  * too deep; no record nests nearly as deep. Refusals quote at most the first 40 bytes or so
  * of an offending value. */
@@ -104,6 +107,18 @@ bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profi
 bool corvex_cmdu_from_json(const char *json, size_t json_size, size_t max_frame_size,
                            uint8_t **frames, size_t **frame_sizes, size_t *frame_count,
                            char **error);
+
+/* Names of TLV and message types, both ways: the constant names that the JSON carries as
+ * "tlv_name" and "message_name" ("TLV_TYPE_AL_MAC_ADDRESS_TYPE", "CMDU_TYPE_TOPOLOGY_QUERY").
+ * A name is returned as the library's own constant, never freed, or null for a type that
+ * has none. A name is looked up as `size` bytes, matched exactly as written: every name is
+ * upper case, and "cmdu_type_topology_query" names nothing (a caller that takes names from
+ * people may upper-case them first). On a match *type is set and true returned; otherwise
+ * *type is left alone. None of them prints anything. */
+const char *corvex_tlv_type_name(uint8_t type);
+bool corvex_tlv_type_from_name(const char *name, size_t size, uint8_t *type);
+const char *corvex_cmdu_type_name(uint16_t type);
+bool corvex_cmdu_type_from_name(const char *name, size_t size, uint16_t *type);
 
 #ifdef __cplusplus
 }

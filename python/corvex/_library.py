@@ -156,6 +156,14 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
         ),
         "corvex_capture_finish": (ctypes.c_size_t, [ctypes.c_void_p]),
         "corvex_capture_next": (ctypes.c_void_p, [ctypes.c_void_p]),
+        # Type names are the library's own constants, never released: copied as they come.
+        "corvex_tlv_type_name": (ctypes.c_char_p, [ctypes.c_uint8]),
+        "corvex_tlv_type_from_name": (ctypes.c_bool, [ctypes.c_char_p, ctypes.c_size_t, _u8_p]),
+        "corvex_cmdu_type_name": (ctypes.c_char_p, [ctypes.c_uint16]),
+        "corvex_cmdu_type_from_name": (
+            ctypes.c_bool,
+            [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(ctypes.c_uint16)],
+        ),
     }
     for name, (result, arguments) in signatures.items():
         try:
@@ -311,3 +319,24 @@ def analyse(messages, options: AnalysisOptions) -> bytes:
         return report
     finally:
         _lib.corvex_analysis_free(analysis)
+
+
+def tlv_type_name(code: int) -> Optional[str]:
+    name = _lib.corvex_tlv_type_name(code)
+    return None if name is None else name.decode("ascii")
+
+
+def tlv_type_from_name(name: bytes) -> Optional[int]:
+    code = ctypes.c_uint8()
+    return code.value if _lib.corvex_tlv_type_from_name(name, len(name), ctypes.byref(code)) else None
+
+
+def cmdu_type_name(code: int) -> Optional[str]:
+    name = _lib.corvex_cmdu_type_name(code)
+    return None if name is None else name.decode("ascii")
+
+
+def cmdu_type_from_name(name: bytes) -> Optional[int]:
+    code = ctypes.c_uint16()
+    found = _lib.corvex_cmdu_type_from_name(name, len(name), ctypes.byref(code))
+    return code.value if found else None

@@ -39,3 +39,11 @@ def test_every_tlv_name_leads_back_to_its_type_and_unsupported_types_have_none()
 def test_only_whole_message_names_are_names(name):
     with pytest.raises(ValueError):
         corvex.cmdu_type(name)
+
+
+def test_a_type_is_taken_by_its_name_wherever_its_code_goes():
+    by_code = {"message_type": 2, "mid": 7, "tlvs": [{"tlv_type": 0xB3, "profile": 2}]}
+    by_name = {"message_type": "CMDU_TYPE_TOPOLOGY_QUERY", "mid": 7,
+               "tlvs": [{"tlv_type": "MAP_TLV_MULTIAP_PROFILE", "profile": 2}]}
+    assert corvex.encode_cmdu(by_name) == corvex.encode_cmdu(by_code)
+    assert corvex.encode_tlv(by_name["tlvs"][0]) == corvex.encode_tlv(by_code["tlvs"][0])

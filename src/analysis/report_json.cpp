@@ -1,13 +1,13 @@
 // The analysis as one JSON object; its keys are documented in corvex/analysis.h.
 #include "analysis/analysis.h"
 #include "analysis/json_writer.h"
-#include "json/output.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 
 JsonWriter &JsonWriter::text(std::string_view value) {
     const auto *bytes = reinterpret_cast<const uint8_t *>(value.data());
-    if (json::valid_utf8(bytes, value.size())) return string(value);
+    if (text::valid_utf8(bytes, value.size())) return string(value);
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (const uint8_t byte : std::string_view(value)) {
@@ -20,7 +20,7 @@ JsonWriter &JsonWriter::text(std::string_view value) {
 
 JsonWriter &JsonWriter::string(std::string_view value) {
     separate();
-    json::append_json_string(out_, reinterpret_cast<const uint8_t *>(value.data()), value.size());
+    text::append_json_string(out_, reinterpret_cast<const uint8_t *>(value.data()), value.size());
     return *this;
 }
 

@@ -86,6 +86,11 @@ const CmduName *entry_of(uint16_t cmdu_type) {
 }
 
 }  // namespace
+
+const char *cmdu_type_name_at(size_t cmdu_index) {
+    return kNames[cmdu_index].name;
+}
+
 }  // namespace corvex
 
 extern "C" {

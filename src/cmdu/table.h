@@ -267,6 +267,10 @@ int8_t get_map_cmdu_index(uint16_t cmdu_type);
 uint8_t get_tlv_tally_profile1(uint8_t cmdu_index, uint8_t tlv_type);
 uint8_t get_tlv_tally_profile2(uint8_t cmdu_index, uint8_t tlv_type);
 
+// The constant name of the type of row `cmdu_index` (0 to kCmduTypes - 1), as the public
+// header spells it.
+const char *cmdu_type_name_at(size_t cmdu_index);
+
 const char *get_cmdu_transmission_string(uint8_t transmission_type);
 const char *get_tlv_count_string(uint8_t count);
 

@@ -25,12 +25,8 @@ constexpr std::array<TlvType, 256> kTlvTypes = [] {
     return t;
 }();
 
-struct CmduType {
-    uint16_t code;
-    const char *name;
-};
-constexpr CmduType kCmduTypes[] = {
-#define CMDU(code) CmduType{code, #code},
+constexpr json::TypeName kCmduTypes[] = {
+#define CMDU(code) json::TypeName{code, #code},
     CORVEX_EXTENDED_CMDU_TYPES(CMDU)
 #undef CMDU
 };
@@ -41,21 +37,8 @@ const TlvType &tlv_type(uint8_t type) {
     return kTlvTypes[type];
 }
 
-const char *cmdu_name(uint16_t type) {
-    for (const CmduType &t : kCmduTypes) {
-        if (t.code == type) return t.name;
-    }
-    return nullptr;
-}
-
-bool cmdu_type(std::string_view name, uint16_t &type) {
-    for (const CmduType &t : kCmduTypes) {
-        if (name == t.name) {
-            type = t.code;
-            return true;
-        }
-    }
-    return false;
+std::span<const json::TypeName> cmdu_names() {
+    return kCmduTypes;
 }
 
 }  // namespace corvex::extended

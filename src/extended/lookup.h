@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <span>
 
 #include "json/formats.h"
+#include "json/type_names.h"
 #include "tlv_format.h"
 
 namespace corvex::extended {
@@ -18,10 +19,8 @@ struct TlvType {
 
 const TlvType &tlv_type(uint8_t type);
 
-// The constant name of a message type beyond the core's ("CMDU_TYPE_TOPOLOGY_DISCOVERY"),
-// or null.
-const char *cmdu_name(uint16_t type);
-// The message type beyond the core's that a constant name stands for.
-bool cmdu_type(std::string_view name, uint16_t &type);
+// The message types beyond the core's, with their constant names
+// ("CMDU_TYPE_TOPOLOGY_DISCOVERY"); the JSON library's name lookups take them from here.
+std::span<const json::TypeName> cmdu_names();
 
 }  // namespace corvex::extended

@@ -16,6 +16,7 @@
 #include "json/output.h"
 #include "json/profile_report.h"
 #include "json/tlv_json.h"
+#include "json/type_names.h"
 #include "map2.h"
 
 #define CORVEX_JSON_API extern "C" __attribute__((visibility("default")))
@@ -271,4 +272,22 @@ CORVEX_JSON_API bool corvex_cmdu_from_json(const char *json, size_t json_size,
     *frame_count = sizes.size();
     no_error(error);
     return true;
+}
+
+CORVEX_JSON_API const char *corvex_tlv_type_name(uint8_t type) {
+    return corvex::json::tlv_name(type);
+}
+
+CORVEX_JSON_API bool corvex_tlv_type_from_name(const char *name, size_t size, uint8_t *type) {
+    return name != nullptr && type != nullptr &&
+           corvex::json::tlv_type_of(std::string_view(name, size), *type);
+}
+
+CORVEX_JSON_API const char *corvex_cmdu_type_name(uint16_t type) {
+    return corvex::json::message_name(type);
+}
+
+CORVEX_JSON_API bool corvex_cmdu_type_from_name(const char *name, size_t size, uint16_t *type) {
+    return name != nullptr && type != nullptr &&
+           corvex::json::message_type_of(std::string_view(name, size), *type);
 }

@@ -2,32 +2,103 @@
 
 #include <cstring>
 
+#include "cmdu_header.h"
 #include "json/formats.h"
 #include "json/json_reader.h"
 #include "json/tlv_json.h"
+#include "json/type_names.h"
 #include "map2.h"
 
 namespace corvex::json {
 namespace {
 
-constexpr uint8_t kLastFragment = 0x80;
-constexpr uint8_t kRelay = 0x40;
+using text::CmduHeader;
+using text::HeaderNumber;
 
 uint16_t big_endian(const uint8_t *p) {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
 
-void put_big_endian(std::vector<uint8_t> &out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
-}
+// The header's walk into an Output.
+struct HeaderPrinter {
+    Output &out;
 
-// The message's own fields: the header as a record.
-struct Header {
-    uint8_t message_version = 0;
-    uint16_t message_type = 0;
-    uint16_t mid = 0;
-    uint8_t relay = 0;
+    template <class T>
+    bool number(const HeaderNumber &n, T value) {
+        out.number_field(n.key, value, n.width, n.code);
+        return true;
+    }
+    bool type_name(const char *key, uint16_t type) {
+        if (const char *name = message_name(type)) {
+            out.key(key);
+            out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
+        }
+        return true;
+    }
+    bool flag(const char *key, bool value) {
+        out.key(key);
+        out.raw(value ? "true" : "false");
+        return true;
+    }
+};
+
+// The header's walk out of a message's JSON object; a type may be given by its name.
+class HeaderReader {
+  public:
+    // The message's TLVs are read apart, under "tlvs".
+    explicit HeaderReader(const Json &object) : object_(object), reader_(object, "", keys()) {}
+
+    const std::string &error() const { return error_.empty() ? reader_.error() : error_; }
+    JsonReader &fields() { return reader_; }
+
+    bool number(const HeaderNumber &n, uint8_t &value) {
+        return absent_and_optional(n) || reader_.u8(Named{value, n.key});
+    }
+    bool number(const HeaderNumber &n, uint16_t &value) {
+        if (absent_and_optional(n)) return true;
+        // A type may be given by its name; any other text is refused as a number would be.
+        const auto found = object_.find(n.key);
+        if (n.code && found != object_.end() && found->is_string() &&
+            message_type_of(found->get_ref<const std::string &>(), value)) {
+            return true;
+        }
+        return reader_.u16(Named{value, n.key});
+    }
+    bool type_name(const char *key, uint16_t type) {
+        const auto name = object_.find(key);
+        if (name == object_.end()) return true;
+        const char *expected = message_name(type);
+        if (name->is_string() && expected != nullptr &&
+            name->get_ref<const std::string &>() == expected) {
+            return true;
+        }
+        return fail(key, quoted(*name) + " is not the name of type " + std::to_string(type));
+    }
+    bool flag(const char *key, bool &value) {
+        const auto found = object_.find(key);
+        if (found == object_.end()) return true;
+        if (!found->is_boolean()) return fail(key, "expected true or false, got " + quoted(*found));
+        value = found->get<bool>();
+        return true;
+    }
+
+  private:
+    static std::vector<std::string> keys() {
+        std::vector<std::string> out(std::begin(text::kHeaderKeys), std::end(text::kHeaderKeys));
+        out.emplace_back("tlvs");
+        return out;
+    }
+    bool absent_and_optional(const HeaderNumber &n) const {
+        return !n.required && !object_.contains(n.key);
+    }
+    bool fail(const char *key, const std::string &what) {
+        error_ = std::string(key) + ": " + what;
+        return false;
+    }
+
+    const Json &object_;
+    JsonReader reader_;
+    std::string error_;
 };
 
 }  // namespace
@@ -48,21 +119,11 @@ MessageTlvs message_tlvs(const uint8_t *cmdu, size_t size) {
 }
 
 void show_cmdu(Output &out, const uint8_t *cmdu, size_t size) {
-    const uint16_t type = big_endian(cmdu + 2);
     const bool json = out.style() == Output::Style::json;
     out.begin_object();
-    out.key("message_version");
-    out.number(cmdu[0], 1, false);
-    out.key("message_type");
-    out.number(type, 2, true);
-    if (const char *name = cmdu_name_for(type)) {
-        out.key("message_name");
-        out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
-    }
-    out.key("mid");
-    out.number(big_endian(cmdu + 4), 2, false);
-    out.key("relay");
-    out.raw((cmdu[7] & kRelay) != 0 ? "true" : "false");
+    const CmduHeader header = text::header_of(cmdu);
+    HeaderPrinter printer{out};
+    text::walk_header(printer, header);
     const MessageTlvs found = message_tlvs(cmdu, size);
     out.begin_list("tlvs", found.tlvs.size());
     for (const uint8_t *tlv : found.tlvs) {
@@ -73,9 +134,9 @@ void show_cmdu(Output &out, const uint8_t *cmdu, size_t size) {
         }
         out.begin_entry();
         out.key("tlv");
-        const char *tlv_name = tlv_name_for(tlv[0]);
-        out.raw(std::string(tlv_name != nullptr ? tlv_name : "UNKNOWN") + " (" +
-                std::to_string(tlv[0]) + "), length " + std::to_string(big_endian(tlv + 1)));
+        const char *name = tlv_name(tlv[0]);
+        out.raw(std::string(name != nullptr ? name : "UNKNOWN") + " (" + std::to_string(tlv[0]) +
+                "), length " + std::to_string(big_endian(tlv + 1)));
         show_tlv(out, tlv);
         out.end_entry();
     }
@@ -93,40 +154,19 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
         error = "message: expected an object";
         return false;
     }
-    Header h;
-    JsonReader reader(object, "", {"message_name", "relay", "tlvs", "message_version"});
-    if (!reader.u16(Named{h.message_type, "message_type"}) || !reader.u16(Named{h.mid, "mid"})) {
-        error = reader.error();
+    CmduHeader h;
+    HeaderReader header(object);
+    if (!text::walk_header(header, h)) {
+        error = header.error();
         return false;
-    }
-    if (object.contains("message_version") &&
-        !reader.u8(Named{h.message_version, "message_version"})) {
-        error = reader.error();
-        return false;
-    }
-    if (const auto relay = object.find("relay"); relay != object.end()) {
-        if (!relay->is_boolean()) {
-            error = "relay: expected true or false, got " + quoted(*relay);
-            return false;
-        }
-        h.relay = relay->get<bool>() ? 1 : 0;
-    }
-    if (const auto name = object.find("message_name"); name != object.end()) {
-        const char *expected = cmdu_name_for(h.message_type);
-        if (!name->is_string() || expected == nullptr ||
-            name->get_ref<const std::string &>() != expected) {
-            error = "message_name: " + quoted(*name) + " is not the name of type " +
-                    std::to_string(h.message_type);
-            return false;
-        }
     }
     const auto tlvs = object.find("tlvs");
     if (tlvs == object.end() || !tlvs->is_array()) {
         error = tlvs == object.end() ? "tlvs: missing" : "tlvs: expected an array";
         return false;
     }
-    if (!reader.finish()) {
-        error = reader.error();
+    if (!header.fields().finish()) {
+        error = header.fields().error();
         return false;
     }
 
@@ -172,13 +212,8 @@ bool cmdu_from_json(const Json &object, size_t max_frame_size, std::vector<uint8
     }
     for (size_t i = 0; i < cut.size(); ++i) {
         const size_t start = frames.size();
-        frames.push_back(h.message_version);
-        frames.push_back(0);
-        put_big_endian(frames, h.message_type);
-        put_big_endian(frames, h.mid);
-        frames.push_back(static_cast<uint8_t>(i));
-        frames.push_back(static_cast<uint8_t>((i + 1 == cut.size() ? kLastFragment : 0) |
-                                              (h.relay != 0 ? kRelay : 0)));
+        frames.resize(start + kCmduHeaderSize);
+        text::put_header(frames.data() + start, h, static_cast<uint8_t>(i), i + 1 == cut.size());
         frames.insert(frames.end(), cut[i].begin(), cut[i].end());
         sizes.push_back(frames.size() - start);
     }

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "cmdu_header.h"
 #include "json/document.h"
 #include "json/output.h"
 
 namespace corvex::json {
 
-inline constexpr size_t kCmduHeaderSize = 8;
+using text::kCmduHeaderSize;
 // The frames a message is cut into: 1500 bytes unless asked otherwise, and never fewer
 // than a header and one TLV header.
 inline constexpr size_t kDefaultFrameSize = 1500;

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-#include "json/bounded.h"
+#include "bounded_json.h"
 
 namespace corvex::json {
 

@@ -34,16 +34,6 @@ const JsonFormat *json_format_for(uint8_t type) {
     return core != nullptr ? core : extended::tlv_type(type).json;
 }
 
-const char *tlv_name_for(uint8_t type) {
-    const char *core = tlv_type_name(type);
-    return core != nullptr ? core : extended::tlv_type(type).name;
-}
-
-const char *cmdu_name_for(uint16_t type) {
-    const char *core = map_stringify_cmdu_type(type);  // "" for a type it does not know
-    return *core != '\0' ? core : extended::cmdu_name(type);
-}
-
 uint8_t *decode_tlv(const uint8_t *tlv) {
     const TlvFormat *format = tlv_format_for(tlv[0]);
     if (format == nullptr) return nullptr;

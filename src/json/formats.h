@@ -22,12 +22,10 @@ constexpr JsonFormat json_format_of() {
     };
 }
 
-// The formats and names of a type that the core or the set beyond it knows (the core's
-// first), or null; silent.
+// The formats of a type that the core or the set beyond it knows (the core's first), or
+// null; silent. Names are looked up in json/type_names.h.
 const TlvFormat *tlv_format_for(uint8_t type);
 const JsonFormat *json_format_for(uint8_t type);
-const char *tlv_name_for(uint8_t type);
-const char *cmdu_name_for(uint16_t type);
 
 // A whole TLV decoded by its type's format: a record, or null (for a type neither set
 // knows too); the codec's diagnostics are collected as ever.

@@ -9,16 +9,15 @@
 #include <string_view>
 
 #include "json/text_buffer.h"
+#include "text_writers.h"
 
 namespace corvex::json {
 
-// The pieces every writer puts in place: each writes at `to`, which has room for it, and
-// returns the end of what it wrote.
-// At most 20 decimal digits, then " (0x", 16 hexadecimal digits and ")".
-inline constexpr size_t kLongestNumber = 20 + 4 + 16 + 1;
-char *put_number(char *to, uint64_t value, unsigned width, bool code);
-inline constexpr size_t kMacText = 17;
-char *put_mac(char *to, const uint8_t *bytes);
+// The pieces every writer puts in place, shared with the tool.
+using text::kLongestNumber;
+using text::kMacText;
+using text::put_mac;
+using text::put_number;
 
 class Output {
   public:
@@ -136,19 +135,5 @@ class Output {
     Level levels_[kDeepest];
     size_t depth_ = 0;
 };
-
-// Appends a MAC address as aa:bb:cc:dd:ee:ff.
-void append_mac(std::string &out, const uint8_t *bytes);
-// Appends a number in decimal.
-void append_decimal(std::string &out, uint64_t value);
-
-// The number of bytes of the UTF-8 sequence at the start of [p, end), or 0 when it is not
-// one: overlong forms, surrogates and values above U+10FFFF are not.
-size_t utf8_sequence(const uint8_t *p, const uint8_t *end);
-
-bool valid_utf8(const uint8_t *bytes, size_t size);
-
-// A JSON string literal for valid UTF-8 text, quotes included.
-void append_json_string(std::string &out, const uint8_t *bytes, size_t size);
 
 }  // namespace corvex::json

@@ -5,7 +5,7 @@
 #include "cmdu/rules.h"
 #include "cmdu/table.h"
 #include "extended/rules.h"
-#include "json/formats.h"
+#include "json/type_names.h"
 #include "map2.h"
 
 namespace corvex::json {
@@ -34,7 +34,7 @@ void add_lines(std::string &out, uint8_t profile, const char *form, const Findin
     const ProfileFindings &f = found.profile[profile - 1];
     for (size_t i = 0; i < f.size; ++i) {
         const BrokenRule &b = f.broken[i];
-        const char *name = tlv_name_for(b.type);
+        const char *name = tlv_name(b.type);
         char line[160];
         std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile,
                       form, b.type, name != nullptr ? name : "(unknown type)", wanted(b.rule),
@@ -87,7 +87,7 @@ bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::st
         broken = line;
         return false;
     }
-    return extended::check_base(*row, tlvs, tlv_name_for, broken);
+    return extended::check_base(*row, tlvs, tlv_name, broken);
 }
 
 bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint8_t profile,

@@ -6,6 +6,7 @@
 
 #include "json/diagnostics.h"
 #include "json/formats.h"
+#include "json/type_names.h"
 #include "map2.h"
 #include "memory.h"
 
@@ -134,7 +135,7 @@ void show_tlv(Output &out, const uint8_t *tlv) {
     if (out.style() == Output::Style::json) {
         out.key("tlv_type");
         out.number(type, 1, true);
-        if (const char *name = tlv_name_for(type)) {
+        if (const char *name = tlv_name(type)) {
             out.key("tlv_name");
             out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
         }
@@ -160,14 +161,19 @@ bool type_of(const Json &object, const std::string &path, uint8_t &type, std::st
         error = where + ": missing";
         return false;
     }
-    if (!found->is_number_unsigned() || found->get<uint64_t>() > 0xFF) {
-        error = where + ": " + quoted(*found) + " is not a TLV type (0 to 255)";
-        return false;
+    // A type may be given by its name; any other text is refused as before names were.
+    const bool named =
+        found->is_string() && tlv_type_of(found->get_ref<const std::string &>(), type);
+    if (!named) {
+        if (!found->is_number_unsigned() || found->get<uint64_t>() > 0xFF) {
+            error = where + ": " + quoted(*found) + " is not a TLV type (0 to 255)";
+            return false;
+        }
+        type = static_cast<uint8_t>(found->get<uint64_t>());
     }
-    type = static_cast<uint8_t>(found->get<uint64_t>());
     const auto name = object.find("tlv_name");
     if (name == object.end()) return true;
-    const char *expected = tlv_name_for(type);
+    const char *expected = tlv_name(type);
     if (!name->is_string() || expected == nullptr ||
         name->get_ref<const std::string &>() != expected) {
         error = (path.empty() ? "tlv_name" : path + ".tlv_name") + ": " + quoted(*name) +

@@ -181,5 +181,19 @@ TEST(Build, EndOfMessageInsideTheTlvsAndTlvsLargerThanAFrameAreRefused) {
     EXPECT_EQ(std::count(b.out.begin(), b.out.end(), '\n'), 1) << "the query fits 16 bytes";
 }
 
+TEST(Build, ATypeIsTakenByItsName) {
+    BuildOptions hex_lines;
+    hex_lines.hex = true;
+    const Built by_code = build(
+        "{\"message_type\":2,\"mid\":9,\"tlvs\":[{\"tlv_type\":179,\"profile\":2}]}\n", hex_lines);
+    const Built by_name = build(
+        "{\"message_type\":\"CMDU_TYPE_TOPOLOGY_QUERY\",\"mid\":9,"
+        "\"tlvs\":[{\"tlv_type\":\"MAP_TLV_MULTIAP_PROFILE\",\"profile\":2}]}\n",
+        hex_lines);
+    EXPECT_EQ(by_name.status, kAllClean) << by_name.err;
+    EXPECT_EQ(by_name.out, by_code.out);
+    EXPECT_NE(by_code.out, "");
+}
+
 }  // namespace
 }  // namespace corvex::tool::testing
