@@ -63,7 +63,89 @@ struct Findings {
     bool carries_profile2_only = false;
 };
 
-class RuleSet;
+using TypeSet = std::array<uint64_t, 4>;
+
+constexpr void insert_type(TypeSet &set, uint8_t type) {
+    set[type >> 6] |= uint64_t{1} << (type & 63);
+}
+
+// A set of rules as the pass uses them. The rules of two profile lists are joined, while
+// compiling, into one list of entries that carries both profiles' rules as the bounds of a
+// count; a list that holds for every profile is given as both.
+class RuleSet {
+  public:
+    // One type's rule under each profile and the counts that rule allows: from `least` to
+    // `least + span`, so that one unsigned comparison tells a count outside.
+    struct Entry {
+        uint8_t type = 0;
+        uint8_t rule[2] = {TLIST_INVALID, TLIST_INVALID};
+        uint8_t least[2] = {0, 0};
+        uint8_t span[2] = {0, 0};
+    };
+
+    constexpr RuleSet(const tlv_list (&profile1)[kRuleSlots],
+                      const tlv_list (&profile2)[kRuleSlots], bool open)
+        : open_(open) {
+        const tlv_list(*lists[2])[kRuleSlots] = {&profile1, &profile2};
+        for (size_t p = 0; p < 2; ++p) {
+            for (const tlv_list &slot : *lists[p]) {
+                if (slot.tlv_type == kEndOfRules) break;
+                set_rule(entry_for(slot.tlv_type), p, slot.count);
+            }
+        }
+        // An open list allows what it does not name; a closed one, nothing.
+        for (size_t i = 0; i < size_; ++i) {
+            for (size_t p = 0; p < 2; ++p) {
+                if (entries_[i].rule[p] != TLIST_INVALID || !open) continue;
+                set_rule(entries_[i], p, TLIST_ZEROORMORE_TLVS);
+                if (p == 0) insert_type(profile2_only_, entries_[i].type);
+            }
+        }
+        if (!open) sort_by_type();
+    }
+
+    constexpr bool open() const { return open_; }
+    constexpr size_t size() const { return size_; }
+    constexpr const Entry &operator[](size_t i) const { return entries_[i]; }
+    constexpr const TypeSet &named() const { return named_; }
+    constexpr const TypeSet &profile2_only() const { return profile2_only_; }
+
+  private:
+    constexpr Entry &entry_for(uint8_t type) {
+        for (size_t i = 0; i < size_; ++i) {
+            if (entries_[i].type == type) return entries_[i];
+        }
+        insert_type(named_, type);
+        entries_[size_].type = type;
+        return entries_[size_++];
+    }
+
+    static constexpr void set_rule(Entry &e, size_t profile, uint8_t rule) {
+        const bool once = rule == TLIST_ZEROORONE_TLV || rule == TLIST_ONE_TLV;
+        const bool needed = rule == TLIST_ONE_TLV || rule == TLIST_ONEORMORE_TLVS;
+        const bool any = rule == TLIST_ZEROORMORE_TLVS || rule == TLIST_ONEORMORE_TLVS;
+        e.rule[profile] = rule;
+        const uint8_t most = once ? 1 : any ? 0xFF : 0;
+        e.least[profile] = needed ? 1 : 0;
+        e.span[profile] = static_cast<uint8_t>(most - e.least[profile]);
+    }
+
+    constexpr void sort_by_type() {
+        for (size_t i = 1; i < size_; ++i) {
+            for (size_t j = i; j > 0 && entries_[j - 1].type > entries_[j].type; --j) {
+                const Entry held = entries_[j];
+                entries_[j] = entries_[j - 1];
+                entries_[j - 1] = held;
+            }
+        }
+    }
+
+    bool open_;
+    uint8_t size_ = 0;
+    Entry entries_[2 * kRuleSlots]{};
+    TypeSet named_{};
+    TypeSet profile2_only_{};
+};
 
 // The rules of the table's row `row` (from get_map_cmdu_index): closed lists, so that a
 // type they do not name must not occur; broken rules come in increasing order of type.

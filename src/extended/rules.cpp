@@ -1,24 +1,12 @@
 #include "extended/rules.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "cmdu/rules.h"
 
 namespace corvex::extended {
 namespace {
-
-bool passes(uint8_t rule, unsigned n) {
-    switch (rule) {
-        case TLIST_ZEROORMORE_TLVS:
-            return true;
-        case TLIST_ZEROORONE_TLV:
-            return n <= 1;
-        case TLIST_ONE_TLV:
-            return n == 1;
-        case TLIST_ONEORMORE_TLVS:
-            return n >= 1;
-        default:
-            return n == 0;
-    }
-}
 
 const char *wanted(uint8_t rule) {
     switch (rule) {
@@ -33,6 +21,16 @@ const char *wanted(uint8_t rule) {
     }
 }
 
+// Each row's rules as the evaluator takes them: one closed list, the same for every
+// profile.
+constexpr auto kBaseRuleSets = [] {
+    return []<size_t... I>(std::index_sequence<I...>) {
+        return std::array<RuleSet, kBaseRows>{
+            RuleSet(kBaseRules[I].rules, kBaseRules[I].rules, false)...};
+    }
+    (std::make_index_sequence<kBaseRows>{});
+}();
+
 }  // namespace
 
 const BaseRow *base_row(uint16_t cmdu_type) {
@@ -44,24 +42,26 @@ const BaseRow *base_row(uint16_t cmdu_type) {
 
 bool check_base(const BaseRow &row, const std::vector<const uint8_t *> &tlvs,
                 const char *(*name)(uint8_t), std::string &broken) {
-    unsigned counts[256] = {};
-    for (const uint8_t *tlv : tlvs) ++counts[tlv[0]];
-    uint8_t rules[256] = {};  // TLIST_EMPTY for a type the list does not name
-    for (const tlv_list &slot : row.rules) {
-        if (slot.tlv_type == kEndOfRules) break;
-        rules[slot.tlv_type] = slot.count;
-    }
     broken.clear();
-    for (unsigned type = 0; type < 256; ++type) {
-        if (passes(rules[type], counts[type])) continue;
-        const char *type_name = name(static_cast<uint8_t>(type));
+    if (tlvs.size() > 255) {
+        broken = std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
+        return false;
+    }
+    Tally tally;
+    for (const uint8_t *tlv : tlvs) tally.add(tlv[0]);
+    Findings found;
+    evaluate(tally, kBaseRuleSets[static_cast<size_t>(&row - kBaseRules.data())], found);
+    const ProfileFindings &f = found.profile[0];
+    for (size_t i = 0; i < f.size; ++i) {
+        const BrokenRule &b = f.broken[i];
+        const char *type_name = name(b.type);
         char line[160];
-        std::snprintf(line, sizeof line, "1905.1: 0x%02X %s %s, seen %u time%s\n", type,
-                      type_name != nullptr ? type_name : "(unknown type)", wanted(rules[type]),
-                      counts[type], counts[type] == 1 ? "" : "s");
+        std::snprintf(line, sizeof line, "1905.1: 0x%02X %s %s, seen %u time%s\n", b.type,
+                      type_name != nullptr ? type_name : "(unknown type)", wanted(b.rule),
+                      unsigned{b.count}, b.count == 1 ? "" : "s");
         broken += line;
     }
-    return broken.empty();
+    return f.holds();
 }
 
 }  // namespace corvex::extended

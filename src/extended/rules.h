@@ -64,9 +64,10 @@ inline constexpr std::array<BaseRow, kBaseRows> kBaseRules = [] {
 // The row of a message type, or null.
 const BaseRow *base_row(uint16_t cmdu_type);
 
-// The listed TLVs of a message against its row: true when they keep it; `broken` gets one
-// line per rule they break ("1905.1: 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0
-// times"). `name` gives a TLV type's name for the lines.
+// The listed TLVs of a message (at most 255) against its row, judged by the count-rule
+// evaluator: true when they keep it; `broken` gets one line per rule they break ("1905.1:
+// 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0 times"). `name` gives a TLV type's
+// name for the lines.
 bool check_base(const BaseRow &row, const std::vector<const uint8_t *> &tlvs,
                 const char *(*name)(uint8_t), std::string &broken);
 
