@@ -4,14 +4,16 @@
 #
 # Makes TARGET one of the installed libraries: consumers in the tree, through
 # find_package(corvex) and through pkg-config all reach it as corvex::NAME and FILE.pc,
-# shared or static as BUILD_SHARED_LIBS says. HEADERS are paths under include/.
+# shared or static as it was made. HEADERS are paths under include/.
 function(corvex_package_library target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME;PKG_CONFIG;DESCRIPTION" "HEADERS")
   add_library(corvex::${arg_NAME} ALIAS ${target})
+  # A library needs no run path of its own: only the programs get one.
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${arg_NAME}
     VERSION ${PROJECT_VERSION}
-    SOVERSION ${PROJECT_VERSION_MAJOR})
+    SOVERSION ${PROJECT_VERSION_MAJOR}
+    INSTALL_RPATH "")
   install(TARGETS ${target} EXPORT corvexTargets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   foreach(header IN LISTS arg_HEADERS)
     get_filename_component(subdirectory "${header}" DIRECTORY)

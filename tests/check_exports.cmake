@@ -1,4 +1,5 @@
-# Compares the defined dynamic symbols of LIBRARY with the sorted list in EXPECTED.
+# Compares the defined dynamic symbols of LIBRARY, each with its version node
+# (name@@NODE), with the list in EXPECTED.
 execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
   OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -8,7 +9,7 @@ string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 set(actual "")
 foreach(line IN LISTS lines)
   string(REGEX MATCH "^[^ ]+" name "${line}")
-  # The version node the linker script defines is not a function.
+  # A version node the linker script defines is not a function.
   if(NOT name MATCHES "^(_init|_fini)$" AND NOT line MATCHES " A ")
     list(APPEND actual ${name})
   endif()

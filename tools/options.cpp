@@ -10,11 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "corvex/version.h"
 #include "names.h"
 
 namespace corvex::tool {
 
-const char *const kVersion = "corvex 1.0.0\n";
+const char *const kVersion = "corvex " CORVEX_VERSION_STRING "\n";
 
 const char *const kUsage =
     "usage: corvex [OPTIONS] CAPTURE      show the 1905.1 messages of a pcap or pcapng file\n"

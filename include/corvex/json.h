@@ -43,6 +43,10 @@ extern "C" {
 /* Releases any string or buffer this library returned; null is ignored. */
 void corvex_json_free(void *block);
 
+/* The library's version, "MAJOR.MINOR.PATCH", as a static text that is not freed. It may
+ * be newer than the CORVEX_VERSION_STRING a program was compiled with. */
+const char *corvex_json_version(void);
+
 /* One wire TLV (type, 16-bit length, value) of `size` bytes, as JSON on one line or as an
  * indented text, one field a line, each line starting with `indent` spaces. Bytes after
  * the TLV's declared length are ignored; a TLV longer than `size` is refused. */

@@ -11,6 +11,7 @@ read with their fragments joined.
 """
 
 from ._library import path as library_path
+from ._version import version as __version__
 from .analysis import analyse
 from .capture import Fragment, Message, Note, read_capture
 from .codec import (

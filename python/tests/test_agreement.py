@@ -18,9 +18,11 @@ TOOL = os.environ.get("CORVEX_TOOL")
 pytestmark = pytest.mark.skipif(not TOOL, reason="CORVEX_TOOL names no corvex tool to compare")
 
 # Every capture kept in the tree: the examples, the tests' data, the fuzz corpus and the
-# regressions (whose files have no suffix).
+# regressions (whose files have no suffix). Build trees are not searched: other tests
+# make and remove directories there while this one runs.
+SOURCE_DIRS = [d for d in ROOT.iterdir() if d.is_dir() and not d.name.startswith((".", "build"))]
 CAPTURES = sorted(
-    {p for p in ROOT.glob("*/**/*.pcap*") if "build" not in p.relative_to(ROOT).parts[:1]}
+    {p for d in SOURCE_DIRS for p in d.glob("**/*.pcap*")}
     | set((ROOT / "fuzz" / "corpus" / "capture").iterdir())
     | set((ROOT / "fuzz" / "regressions" / "capture").iterdir())
 )

@@ -13,7 +13,7 @@ namespace {
 std::string neighbours(int count) {
     std::string list;
     for (int i = 0; i < count; ++i) {
-        char mac[40];
+        char mac[64];
         std::snprintf(mac, sizeof mac, "%s{\"mac_address\":\"3c:2e:ff:00:%02x:%02x\"}",
                       i == 0 ? "" : ",", i / 256, i % 256);
         list += mac;
