@@ -12,7 +12,7 @@ struct ClientInfo {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 12};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.client_addr));
+        return w.mac(NVP(r.bssid)) && w.mac(NVP(r.client_addr));
     }
 };
 
@@ -24,8 +24,9 @@ struct ClientCapabilityReport {
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.result_code)) &&
-               w.when(is_zero(r.result_code), [&] { return w.self_sized(NVP(r.frame_body)); });
+        return w.u8(NVP_CODE(r.result_code)) && w.when(is_zero(r.result_code), [&] {
+            return w.bytes(own_length, NVP(r.frame_body));
+        });
     }
 };
 
@@ -34,7 +35,7 @@ struct ClientAssociationEvent {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 13};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.client_addr)) && w.bytes(NVP(r.bssid)) &&
+        return w.mac(NVP(r.client_addr)) && w.mac(NVP(r.bssid)) &&
                w.packed(bits(NVP(r.assoc_event), 7, 1));
     }
 };
@@ -44,7 +45,7 @@ struct StaMacAddress {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr));
+        return w.mac(NVP(r.addr));
     }
 };
 
