@@ -36,6 +36,9 @@ struct BeaconMetricsQuery {
 struct BeaconMetricsResponse {
     using Record = tlv_beacon_metrics_resp;
     static constexpr Policy policy = kNonEmpty;
+    static constexpr const char *layout_note =
+        "this codec reads the count as a number of bytes, the standard layout as a number of "
+        "elements: a standard peer's report is cut or refused";
 
     template <class W, class R>
     static bool walk(W &w, R &r) {

@@ -22,6 +22,9 @@ struct ClientCapabilityReport {
     using Record = tlv_client_cap_report;
     static constexpr Policy policy{
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
+    static constexpr const char *layout_note =
+        "this codec reads a length byte in front of the frame body, which the standard layout "
+        "does not have: a standard peer's frame body is cut or refused";
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.u8(NVP_CODE(r.result_code)) && w.when(is_zero(r.result_code), [&] {

@@ -39,6 +39,9 @@ struct SteeringRequest {
 struct SteeringBtmReport {
     using Record = tlv_steer_btm_report;
     static constexpr Policy policy = kNonEmpty;
+    static constexpr const char *layout_note =
+        "this codec sends the target BSSID when the status is not 0, the standard layout when "
+        "it is 0: a standard peer's report encodes differently";
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
