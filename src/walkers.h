@@ -33,8 +33,12 @@
 //     tied(NVP(f), value), at_most(NVP(f), limit)  a byte the fields before it decide; a
 //                                         byte the encoder holds to a limit
 //     text(...), sized_text(...), rest_text(...)  texts (see each)
-//     when(CONDITION, [&] { ... })        a part that travels only when the condition holds
-//                                         (see Condition), whatever decides it
+//     when(CONDITION, [&] { ... })        a part that travels only when the condition holds,
+//                                         whatever decides it: is_zero, is_nonzero,
+//                                         low_bit_set, in_range, alternative(code, ranges,
+//                                         i) and none_of(code, ranges) for a union;
+//                                         read_whenever_held(condition) for a part that a
+//                                         receiver takes whenever the value holds it
 //     end()                               the value must end here
 //
 // Every field that travels is passed with its name, spelled once by NVP (name-value pair):
@@ -644,7 +648,8 @@ class Reader : public Vocabulary<Reader> {
         return fill(*s.value, array, each, oom);
     }
     // A part that the sender alone decides is taken whenever the value holds all of it; one
-    // the value holds only in part is left there, as if absent.
+    // the value holds only in part is left there, as if absent (the fields of it read
+    // before the value ended keep what they read).
     template <class T, class F>
     bool when(Condition<T> condition, F &&body) {
         if (!condition.read_whenever_held) return !condition.holds() || body();
