@@ -123,7 +123,7 @@ TlvEntry &Inspector::entry(std::span<const uint8_t> wire) {
 
 const MessageRules &Inspector::rules(const Message &message,
                                      const std::vector<TlvInspection> &tlvs) {
-    MessageRules *made = &own_rules_;
+    MessageRules *made = nullptr;
     if (remember_) {
         key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
         for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
@@ -131,7 +131,7 @@ const MessageRules &Inspector::rules(const Message &message,
         made = &rules_.emplace(key_, MessageRules{}).first->second;
         remembered_bytes_ += key_.size();
     } else {
-        own_rules_ = MessageRules{};
+        made = &own_rules_.emplace();
     }
     MessageRules &s = *made;
 

@@ -164,8 +164,8 @@ class Inspector {
     std::vector<TlvEntry> fresh_;  // this message's TLVs seen for the first time
     Inspection current_;           // its vectors reused from one message to the next
     Memo<MessageRules> rules_;
-    MessageRules own_rules_;  // this message's, when nothing is remembered
-    std::string key_;         // reused for each message's shape
+    std::optional<MessageRules> own_rules_;  // this message's, when nothing is remembered
+    std::string key_;                        // reused for each message's shape
     Calendar calendar_;
     size_t remembered_bytes_ = 0;
 };
