@@ -182,7 +182,8 @@ size_t run_held(Size<N> size, const P *data) {
     return static_cast<uint8_t>(data[0]);
 }
 
-// Ranges of a code, each selecting one alternative of a union; see `alternative`.
+// Ranges of a code, each selecting one alternative of a union; see `alternative`. The
+// ranges of one union do not overlap.
 struct Range {
     uint32_t low;
     uint32_t high;
@@ -221,10 +222,11 @@ struct Condition {
             case Test::in_range:
                 return field >= low && field <= high;
             case Test::alternative:
+                if (which < count) return ranges[which].holds(field);
                 for (size_t i = 0; i < count; ++i) {
-                    if (ranges[i].holds(field)) return i == which;
+                    if (ranges[i].holds(field)) return false;
                 }
-                return which == count;
+                return true;
         }
         return false;
     }
