@@ -8,7 +8,7 @@ namespace {
 
 // A walker that notes every heap member it passes and walks into the elements of lists;
 // fields inside the record are read with the record's own block.
-class Gatherer : public Choices {
+class Gatherer : public Vocabulary<Gatherer> {
   public:
     explicit Gatherer(std::vector<Block> &blocks) : blocks_(blocks) {}
 
@@ -28,8 +28,8 @@ class Gatherer : public Choices {
     bool u24le(A &&...) {
         return true;
     }
-    template <class... A>
-    bool bytes(A &&...) {
+    template <class T, size_t N>
+    bool bytes(Named<T[N]>) {
         return true;
     }
     template <class... A>
@@ -41,10 +41,6 @@ class Gatherer : public Choices {
         return true;
     }
     template <class... A>
-    bool size_field(A &&...) {
-        return true;
-    }
-    template <class... A>
     bool at_most(A &&...) {
         return true;
     }
@@ -52,39 +48,18 @@ class Gatherer : public Choices {
     bool text(A &&...) {
         return true;
     }
-    template <class... A>
-    bool trailing(A &&...) {
-        return true;
-    }
 
-    template <class N, class P, class F>
-    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
+    template <class S, class P, class F>
+    bool list(S &&size, Named<P> array, F &&each, const char * = nullptr) {
+        const size_t count = *size_of(size).value;
         if (count == 0 || array.value == nullptr) return true;
-        note(array.value, size_t{count} * sizeof *array.value);
+        note(array.value, count * sizeof *array.value);
         for (size_t i = 0; i < count; ++i) each(*this, array.value[i]);
         return true;
     }
-    template <class N, class P, class F>
-    bool rest_list(N count, Named<P> array, F &&each, const char *oom = nullptr) {
-        return list(count, array, each, oom);
-    }
-    template <class N, class P>
-    bool blob(N count, Named<P> data, const char * = nullptr) {
-        note(data.value, count);
-        return true;
-    }
-    template <class N, class P>
-    bool rest_bytes(N count, Named<P> data, const char *oom = nullptr) {
-        return blob(count, data, oom);
-    }
-    template <class N, class P>
-    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
-        if (length >= overhead) note(data.value, length - overhead);
-        return true;
-    }
-    template <class P>
-    bool self_sized(Named<P> run, const char * = nullptr) {
-        if (run.value != nullptr) note(run.value, run.value[0]);
+    template <class S, class P>
+    bool bytes(S &&size, Named<P> data, const char * = nullptr) {
+        note(data.value, run_held(size_of(size), data.value));
         return true;
     }
     template <class N, class P>
@@ -93,8 +68,9 @@ class Gatherer : public Choices {
         return true;
     }
     template <class N, class P>
-    bool sized_text(N count, Named<P> text, const char *oom = nullptr) {
-        return blob(count, text, oom);
+    bool sized_text(N count, Named<P> text, const char * = nullptr) {
+        note(text.value, count);
+        return true;
     }
 
   private:

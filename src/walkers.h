@@ -3,7 +3,7 @@
 // A format is described once, as a function template over a walker W:
 //
 //     template <class W, class R> static bool walk(W &w, R &r) {
-//         return w.bytes(NVP(r.radio_id)) && w.list(r.pairs_nr, NVP(r.pairs), pair) &&
+//         return w.mac(NVP(r.radio_id)) && w.list(r.pairs_nr, NVP(r.pairs), pair) &&
 //                w.u8(NVP(r.power));
 //     }
 //
@@ -13,6 +13,33 @@
 // and JSON library adds a printer and a JSON reader. Every call returns false when the walk
 // must stop: a field that runs past the value, a failed allocation, or a record that must
 // not be sent. The Releaser never stops.
+//
+// The vocabulary, whole:
+//
+//     u8, u16, u32, u24le (NVP(f))        numbers; NVP_CODE shows a code or bit set in
+//                                         hexadecimal too, NVP_SIZE marks the size that a
+//                                         later run follows (not shown: it follows from it)
+//     bytes(NVP(array))                   a fixed array of bytes
+//     mac(NVP(array))                     a MAC address (6 bytes), shown as one
+//     bytes(SIZE, NVP(pointer))           a heap run of bytes; SIZE says where its size
+//                                         comes from: a count `r.n` that travels before it,
+//                                         rest(r.n) for the rest of the value,
+//                                         sized_by(r.n, overhead) for a size field that
+//                                         came earlier, own_length for a first byte that
+//                                         counts the run itself
+//     list(SIZE, NVP(pointer), each)      a heap array of elements, each walked by
+//                                         `each(w, element)`; SIZE is a count or rest(r.n)
+//     packed(bits(NVP(f), shift, width), ...)  fields sharing one byte
+//     tied(NVP(f), value), at_most(NVP(f), limit)  a byte the fields before it decide; a
+//                                         byte the encoder holds to a limit
+//     text(...), sized_text(...), rest_text(...)  texts (see each)
+//     when(CONDITION, [&] { ... })        a part that travels only when the condition holds,
+//                                         whatever decides it: is_zero, is_nonzero,
+//                                         low_bit_set, in_range, alternative(code, ranges,
+//                                         i) and none_of(code, ranges) for a union;
+//                                         read_whenever_held(condition) for a part that a
+//                                         receiver takes whenever the value holds it
+//     end()                               the value must end here
 //
 // Every field that travels is passed with its name, spelled once by NVP (name-value pair):
 // the binary walkers ignore the name, which is a constant, and compile to the same code. A
@@ -33,15 +60,24 @@
 
 namespace corvex {
 
+// How a field is shown by the walkers that show it; the binary walkers take every field
+// alike.
+enum class Shown : uint8_t {
+    plain,
+    code,  // a code or a bit set: in hexadecimal as well
+    mac,   // a MAC address, aa:bb:cc:dd:ee:ff
+    size,  // the size of a later run of bytes: not shown, it follows from the run
+};
+
 // A record field with its name.
 template <class T>
 struct Named {
     T &value;
     const char *name;
-    bool code = false;  // a code or a bit set: shown in hexadecimal as well
+    Shown shown = Shown::plain;
 };
 template <class T>
-Named(T &, const char *, bool = false) -> Named<T>;
+Named(T &, const char *, Shown = Shown::plain) -> Named<T>;
 
 // "r.radio.op_class" -> "op_class": the member's own name, found while compiling.
 consteval const char *member_name(const char *expression) {
@@ -54,7 +90,10 @@ consteval const char *member_name(const char *expression) {
 
 // clang-format off
 #define NVP(member) ::corvex::Named{(member), ::corvex::member_name(#member)}
-#define NVP_CODE(member) ::corvex::Named{(member), ::corvex::member_name(#member), true}
+#define NVP_CODE(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::code}
+#define NVP_SIZE(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::size}
 // clang-format on
 
 // How one record field sits in a packed byte. Bit 7 is the most significant bit.
@@ -90,10 +129,72 @@ constexpr Bits<T> bits_decoded_only(Named<T> field, uint8_t shift, uint8_t width
     return {field, shift, width, BitRule::decoded_only};
 }
 
-// "Present only when": a test on an earlier field of the record that decides whether
-// later fields travel. Every walker asks the same question through `holds`; the
-// random-record generator may `force` either answer.
-enum class Test : uint8_t { zero, nonzero, low_bit, in_range };
+// Where the size of a run of bytes or of a list comes from.
+enum class From : uint8_t {
+    count,       // a count of that many bytes or entries travels just before it
+    rest,        // it is the rest of the value; the record keeps the count
+    size_field,  // a size field that came earlier, which also counts `overhead` bytes
+    own_length,  // its own first byte, which counts itself; the record keeps no count
+};
+
+template <class N>
+struct Size {
+    From from;
+    N *value;  // the record's count or size; null for own_length
+    size_t overhead = 0;
+};
+
+template <class N>
+constexpr Size<N> rest(N &count) {
+    return {From::rest, &count};
+}
+template <class N>
+constexpr Size<N> sized_by(N &size, size_t overhead) {
+    return {From::size_field, &size, overhead};
+}
+inline constexpr Size<uint8_t> own_length{From::own_length, nullptr};
+
+// A bare count stands for a count that travels.
+template <class N>
+constexpr Size<N> size_of(Size<N> size) {
+    return size;
+}
+template <class N>
+requires std::is_integral_v<N>
+constexpr Size<N> size_of(N &count) {
+    return {From::count, &count};
+}
+
+// The bytes that a record's run holds by its size, for a walker that only looks at it: none
+// when it has no buffer or its size cannot be right.
+template <class N, class P>
+size_t run_held(Size<N> size, const P *data) {
+    if (data == nullptr) return 0;
+    switch (size.from) {
+        case From::count:
+        case From::rest:
+            return *size.value;
+        case From::size_field:
+            return *size.value < size.overhead ? 0 : *size.value - size.overhead;
+        case From::own_length:
+            break;
+    }
+    return static_cast<uint8_t>(data[0]);
+}
+
+// Ranges of a code, each selecting one alternative of a union; see `alternative`. The
+// ranges of one union do not overlap.
+struct Range {
+    uint32_t low;
+    uint32_t high;
+
+    constexpr bool holds(uint32_t code) const { return code >= low && code <= high; }
+};
+
+// "Present only when": a test on a field of the record (a flag, a code, a count) that
+// decides whether a part travels. Every walker asks the same question through `holds`;
+// the random-record generator may make either answer come true.
+enum class Test : uint8_t { zero, nonzero, low_bit, in_range, alternative };
 
 template <class T>
 struct Condition {
@@ -101,8 +202,16 @@ struct Condition {
     Test test;
     uint32_t low = 0;
     uint32_t high = 0;
+    // For an alternative: the ranges of the union and the one this part stands for; `which`
+    // equal to `count` stands for a code in none of them.
+    const Range *ranges = nullptr;
+    size_t count = 0;
+    size_t which = 0;
+    // The reader takes the part whenever the value holds it, whatever the condition says:
+    // the condition is then the sender's alone.
+    bool read_whenever_held = false;
 
-    bool holds() const {
+    constexpr bool holds() const {
         switch (test) {
             case Test::zero:
                 return field == 0;
@@ -112,6 +221,12 @@ struct Condition {
                 return (field & 1U) != 0;
             case Test::in_range:
                 return field >= low && field <= high;
+            case Test::alternative:
+                if (which < count) return ranges[which].holds(field);
+                for (size_t i = 0; i < count; ++i) {
+                    if (ranges[i].holds(field)) return false;
+                }
+                return true;
         }
         return false;
     }
@@ -133,35 +248,39 @@ template <class T>
 constexpr Condition<T> in_range(T &field, uint32_t low, uint32_t high) {
     return {field, Test::in_range, low, high};
 }
+// The code falls in ranges[which]: the part is one alternative of a union.
+template <class T, size_t N>
+constexpr Condition<T> alternative(T &code, const Range (&ranges)[N], size_t which) {
+    return {code, Test::alternative, 0, 0, ranges, N, which};
+}
+// The code falls in none of the ranges: the part the union has when no alternative holds.
+template <class T, size_t N>
+constexpr Condition<T> none_of(T &code, const Range (&ranges)[N]) {
+    return alternative(code, ranges, N);
+}
+// The condition says when a sender sends the part; a receiver reads it whenever the value
+// holds it.
+template <class T>
+constexpr Condition<T> read_whenever_held(Condition<T> condition) {
+    condition.read_whenever_held = true;
+    return condition;
+}
 
-// Ranges of a code that select one alternative of a union; see `cases`.
-struct Range {
-    uint32_t low;
-    uint32_t high;
-
-    constexpr bool holds(uint32_t code) const { return code >= low && code <= high; }
-};
-
-// The kinds that are the same in every walker but the generator: a part present only when
-// a condition holds, and one alternative of a union picked by a code among `ranges` (the
-// alternative's index is given to `body`; N when no range holds the code).
-class Choices {
+// What every walker does alike unless it says otherwise: a conditional part walked when its
+// condition holds, a MAC address walked as the bytes it is, and no end check (only the
+// Reader makes one).
+template <class W>
+class Vocabulary {
   public:
     template <class T, class F>
     bool when(Condition<T> condition, F &&body) {
         return !condition.holds() || body();
     }
-    template <class T, size_t N, class F>
-    bool cases(T &code, const Range (&ranges)[N], F &&body) {
-        // Each alternative called where it is found, so that it can be inlined there whole.
-        for (size_t i = 0; i < N; ++i) {
-            if (ranges[i].holds(code)) return body(i);
-        }
-        return body(N);
+    template <class T>
+    bool mac(Named<T[6]> f) {
+        return static_cast<W &>(*this).bytes(Named<T[6]>{f.value, f.name, Shown::mac});
     }
-    // The check that a value ends after its last field: only the Reader makes it.
     bool end() { return true; }
-    bool end_when(bool) { return true; }
 };
 
 // The bytes of a zero-ended text before its zero.
@@ -182,7 +301,7 @@ bool walk_elements(W &w, N count, E *array, F &each) {
 
 // Adds up the wire width of a record. The width is kept in size_t, which no record can
 // overflow, so the encoder can refuse what does not fit the 16-bit length before writing.
-class Sizer : public Choices {
+class Sizer : public Vocabulary<Sizer> {
   public:
     size_t size() const { return size_; }
 
@@ -198,9 +317,34 @@ class Sizer : public Choices {
     bool u32(Named<T>) {
         return add(4);
     }
+    template <class T>
+    bool u24le(Named<T>) {
+        return add(3);
+    }
     template <class T, size_t N>
     bool bytes(Named<T[N]>) {
         return add(N);
+    }
+    // A run without its bytes cannot be sent, unless it is empty.
+    template <class S, class P>
+    bool bytes(S &&size, Named<P> data, const char * = nullptr) {
+        const auto s = size_of(size);
+        size_t run = 0;
+        switch (s.from) {
+            case From::own_length:
+                return data.value != nullptr && add(data.value[0]);
+            case From::count:
+                add(sizeof *s.value);
+                [[fallthrough]];
+            case From::rest:
+                run = *s.value;
+                break;
+            case From::size_field:
+                if (*s.value < s.overhead) return false;
+                run = *s.value - s.overhead;
+                break;
+        }
+        return (run == 0 || data.value != nullptr) && add(run);
     }
     template <class... T>
     bool packed(Bits<T>...) {
@@ -211,10 +355,6 @@ class Sizer : public Choices {
         return add(1);
     }
     template <class T>
-    bool size_field(Named<T>) {
-        return add(1);
-    }
-    template <class T>
     bool at_most(Named<T>, uint8_t) {
         return add(1);
     }
@@ -222,48 +362,21 @@ class Sizer : public Choices {
     bool text(uint8_t length, Named<T[N]>, uint8_t) {
         return add(1 + size_t{length});
     }
-    template <class N, class P, class F>
-    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return add(sizeof(N)) && walk_elements(*this, count, array.value, each);
-    }
-    template <class N, class P, class F>
-    bool rest_list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return walk_elements(*this, count, array.value, each);
-    }
-    template <class N, class P>
-    bool blob(N count, Named<P> data, const char * = nullptr) {
-        return add(sizeof(N)) && rest_bytes(count, data);
-    }
-    template <class N, class P>
-    bool rest_bytes(N count, Named<P> data, const char * = nullptr) {
-        return (count == 0 || data.value != nullptr) && add(count);
-    }
-    template <class N, class P>
-    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
-        return length >= overhead && rest_bytes(size_t{length} - overhead, data);
-    }
-    template <class T, class U, size_t N>
-    bool trailing(Condition<T> condition, Named<U[N]>) {
-        return !condition.holds() || add(N);
+    template <class S, class P, class F>
+    bool list(S &&size, Named<P> array, F &&each, const char * = nullptr) {
+        const auto s = size_of(size);
+        if (s.from == From::count) add(sizeof *s.value);
+        return walk_elements(*this, *s.value, array.value, each);
     }
 
-    // Runs that carry their own length and zero-ended texts.
-    template <class P>
-    bool self_sized(Named<P> run, const char * = nullptr) {
-        return run.value != nullptr && add(run.value[0]);
-    }
+    // Zero-ended texts and texts behind a length byte.
     template <class N, class P>
     bool rest_text(N, Named<P> text, const char * = nullptr) {
         return text.value != nullptr && add(text_length(text.value));
     }
     template <class N, class P>
     bool sized_text(N count, Named<P> text, const char * = nullptr) {
-        return add(1) && rest_bytes(count, text);
-    }
-
-    template <class T>
-    bool u24le(Named<T>) {
-        return add(3);
+        return add(1) && (count == 0 || text.value != nullptr) && add(count);
     }
 
   private:
@@ -288,7 +401,7 @@ size_t element_width(F &each) {
 // The wire form of a list's element, found by walking a blank one: its width when every
 // field has a fixed width, and whether its wire bytes are its memory bytes (single bytes and
 // byte arrays only, in member order, with nothing between). Once inlined, both are constants.
-class Layout {
+class Layout : public Vocabulary<Layout> {
   public:
     Layout(const void *element, size_t size)
         : next_(static_cast<const uint8_t *>(element)), end_(next_ + size) {}
@@ -309,6 +422,10 @@ class Layout {
     bool u32(Named<T>) {
         return fixed(4);
     }
+    template <class T>
+    bool u24le(Named<T>) {
+        return fixed(3);
+    }
     template <class T, size_t N>
     bool bytes(Named<T[N]> f) {
         return sizeof(T) == 1 ? copied(f.value, N) : fixed(N);
@@ -322,24 +439,19 @@ class Layout {
         return fixed(1);
     }
     template <class T>
-    bool size_field(Named<T>) {
-        return fixed(1);
-    }
-    template <class T>
     bool at_most(Named<T>, uint8_t) {
         return fixed(1);
-    }
-    template <class T>
-    bool u24le(Named<T>) {
-        return fixed(3);
     }
 
     // Everything else varies, and so does an end check: within a run, an element's own
     // cursor ends where the element does.
     bool end() { return vary(); }
-    bool end_when(bool) { return vary(); }
     template <class... A>
-    bool text(A &&...) {
+    bool when(A &&...) {
+        return vary();
+    }
+    template <class S, class P>
+    bool bytes(S &&, Named<P>, const char * = nullptr) {
         return vary();
     }
     template <class... A>
@@ -347,27 +459,7 @@ class Layout {
         return vary();
     }
     template <class... A>
-    bool rest_list(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool blob(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool rest_bytes(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool blob_sized_by(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool trailing(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool self_sized(A &&...) {
+    bool text(A &&...) {
         return vary();
     }
     template <class... A>
@@ -376,14 +468,6 @@ class Layout {
     }
     template <class... A>
     bool sized_text(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool when(A &&...) {
-        return vary();
-    }
-    template <class... A>
-    bool cases(A &&...) {
         return vary();
     }
 
@@ -442,7 +526,7 @@ struct Refusal {
 // known; a failed allocation leaves its pointer null and records which message to report.
 // When a field runs past the value, the Reader keeps its name and how many bytes it
 // wanted, so that a caller can say why a value does not decode.
-class Reader : public Choices {
+class Reader : public Vocabulary<Reader> {
   public:
     Reader(uint8_t *value, uint16_t length, const char *array_oom)
         : in_(value, length), array_oom_(array_oom) {}
@@ -466,9 +550,55 @@ class Reader : public Choices {
     bool u32(Named<T> f) {
         return in_.get(f.value) || short_of(f.name, 4);
     }
+    // A number of 3 bytes, least significant byte first; the bits that T cannot hold are
+    // dropped.
+    template <class T>
+    bool u24le(Named<T> f) {
+        static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
+        uint8_t b[3] = {};
+        if (!in_.get(b, sizeof b)) return short_of(f.name, 3);
+        f.value = static_cast<T>(b[0] | (b[1] << 8) | (uint32_t{b[2]} << 16));
+        return true;
+    }
     template <size_t N>
     bool bytes(Named<uint8_t[N]> f) {
         return in_.get(f.value, N) || short_of(f.name, N);
+    }
+    // A count on the wire, the rest of the value or a size field read before: a count the
+    // rest of the value cannot hold fails before anything is allocated. A run of its own
+    // length that is empty, also one whose length byte is missing at the end of the value,
+    // is kept as one byte holding 0, so that its length can always be read.
+    template <class S, class B>
+    bool bytes(S &&size, Named<B *> data, const char *oom = nullptr) {
+        static_assert(sizeof(B) == 1);
+        const auto s = size_of(size);
+        using N = std::remove_reference_t<decltype(*s.value)>;
+        switch (s.from) {
+            case From::count:
+                if (!in_.get(*s.value)) return short_of(data.name, sizeof(N));
+                return fill_bytes(*s.value, data, oom);
+            case From::rest:
+                if (in_.remaining() > std::numeric_limits<N>::max()) {
+                    return refuse(Refusal::Kind::too_long, data.name, in_.remaining(),
+                                  std::numeric_limits<N>::max());
+                }
+                *s.value = static_cast<N>(in_.remaining());
+                return fill_bytes(*s.value, data, oom);
+            case From::size_field:
+                if (*s.value < s.overhead) {
+                    return refuse(Refusal::Kind::below_overhead, data.name, *s.value, s.overhead);
+                }
+                return fill_bytes(size_t{*s.value} - s.overhead, data, oom);
+            case From::own_length:
+                break;
+        }
+        data.value = nullptr;
+        uint8_t length = 0;
+        InCursor ahead = in_;
+        static_cast<void>(ahead.get(length));  // an absent length byte leaves 0
+        if (length > in_.remaining()) return short_of(data.name, length);  // before allocating
+        data.value = static_cast<B *>(allocate(length == 0 ? 1 : length, 1, oom));
+        return data.value != nullptr && in_.get(data.value, length);
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -485,8 +615,6 @@ class Reader : public Choices {
         if (!in_.get(f.value)) return short_of(f.name, 1);
         return f.value == expected || refuse(Refusal::Kind::not_tied, f.name, f.value, expected);
     }
-    // A byte that a later field's size decides.
-    bool size_field(Named<uint8_t> f) { return in_.get(f.value) || short_of(f.name, 1); }
     // Any value is accepted on the way in; only the encoder holds to the limit.
     bool at_most(Named<uint8_t> f, uint8_t) { return u8(f); }
     // A length byte and that many bytes into a fixed array of `capacity` usable bytes.
@@ -499,14 +627,16 @@ class Reader : public Choices {
         }
         return in_.get(v.value, length) || short_of(v.name, length);
     }
-    template <class N, class E, class F>
-    bool list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
-        return (in_.get(count) || short_of(array.name, sizeof(N))) && fill(count, array, each, oom);
-    }
-    // The count is not on the wire: it follows from the remaining length, which must hold
-    // a whole number of entries and no more than the count can express.
-    template <class N, class E, class F>
-    bool rest_list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
+    // A count on the wire, or none: then the count follows from the remaining length, which
+    // must hold a whole number of entries and no more than the count can express.
+    template <class S, class E, class F>
+    bool list(S &&size, Named<E *> array, F &&each, const char *oom = nullptr) {
+        const auto s = size_of(size);
+        using N = std::remove_reference_t<decltype(*s.value)>;
+        if (s.from == From::count) {
+            if (!in_.get(*s.value)) return short_of(array.name, sizeof(N));
+            return fill(*s.value, array, each, oom);
+        }
         const size_t width = element_width<E>(each);
         if (width == 0 || in_.remaining() % width != 0) {
             return refuse(Refusal::Kind::partial_entry, array.name, in_.remaining(), width);
@@ -516,58 +646,28 @@ class Reader : public Choices {
             return refuse(Refusal::Kind::too_many, array.name, entries,
                           std::numeric_limits<N>::max());
         }
-        count = static_cast<N>(entries);
-        return fill(count, array, each, oom);
+        *s.value = static_cast<N>(entries);
+        return fill(*s.value, array, each, oom);
     }
-    template <class N, class B>
-    bool blob(N &count, Named<B *> data, const char *oom = nullptr) {
-        return (in_.get(count) || short_of(data.name, sizeof(N))) && fill_bytes(count, data, oom);
-    }
-    // Everything up to the end of the value.
-    template <class N, class B>
-    bool rest_bytes(N &count, Named<B *> data, const char *oom = nullptr) {
-        if (in_.remaining() > std::numeric_limits<N>::max()) {
-            return refuse(Refusal::Kind::too_long, data.name, in_.remaining(),
-                          std::numeric_limits<N>::max());
-        }
-        count = static_cast<N>(in_.remaining());
-        return fill_bytes(count, data, oom);
-    }
-    // A byte run whose size an earlier field gave. That field also counts the `overhead`
-    // bytes that stand between it and the run, so a size below them cannot be right.
-    template <class N>
-    bool blob_sized_by(N length, size_t overhead, Named<uint8_t *> data,
-                       const char *oom = nullptr) {
-        if (length < overhead)
-            return refuse(Refusal::Kind::below_overhead, data.name, length, overhead);
-        return fill_bytes(size_t{length} - overhead, data, oom);
+    // A part that the sender alone decides is taken whenever the value holds all of it; one
+    // the value holds only in part is left there, as if absent (the fields of it read
+    // before the value ended keep what they read).
+    template <class T, class F>
+    bool when(Condition<T> condition, F &&body) {
+        if (!condition.read_whenever_held) return !condition.holds() || body();
+        const InCursor before = in_;
+        if (body()) return true;
+        if (message_ != nullptr) return false;  // a failed allocation is no absence
+        in_ = before;
+        refusal_ = Refusal{};
+        return true;
     }
     bool end() {
         return in_.at_end() || refuse(Refusal::Kind::bytes_after, nullptr, in_.remaining(), 0);
     }
-    bool end_when(bool check) { return !check || end(); }
-    // Fields at the end of a value that a sender includes only under a condition, read
-    // whenever the value still holds them, whatever the condition says.
-    template <class T, size_t N>
-    bool trailing(Condition<T>, Named<uint8_t[N]> f) {
-        return in_.remaining() < N || in_.get(f.value, N);
-    }
 
-    // Runs that carry their own length and zero-ended texts.
+    // Zero-ended texts and texts behind a length byte.
     //
-    // A heap byte run whose first byte is its own length, that byte included; the record
-    // keeps no other count. A run of no bytes, also one whose length byte is missing at the
-    // end of the value, is kept as one byte holding 0, so its length can always be read.
-    bool self_sized(Named<uint8_t *> f, const char *oom = nullptr) {
-        uint8_t *&run = f.value;
-        run = nullptr;
-        uint8_t length = 0;
-        InCursor ahead = in_;
-        static_cast<void>(ahead.get(length));  // an absent length byte leaves 0
-        if (length > in_.remaining()) return short_of(f.name, length);  // before allocating
-        run = static_cast<uint8_t *>(allocate(length == 0 ? 1 : length, 1, oom));
-        return run != nullptr && in_.get(run, length);
-    }
     // The rest of the value as a text: every remaining byte, then a zero, so that a text
     // comes back whole. `held` is the record's say in whether it owns the buffer (see the
     // Releaser); a received record's is already set.
@@ -592,17 +692,6 @@ class Reader : public Choices {
         if (count > in_.remaining()) return short_of(f.name, count);  // before allocating
         text = static_cast<char *>(allocate(size_t{count} + 1, 1, nullptr));
         return text != nullptr && in_.get(text, count);
-    }
-
-    // A number of 3 bytes, least significant byte first; the bits that T cannot hold are
-    // dropped.
-    template <class T>
-    bool u24le(Named<T> f) {
-        static_assert(std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>);
-        uint8_t b[3] = {};
-        if (!in_.get(b, sizeof b)) return short_of(f.name, 3);
-        f.value = static_cast<T>(b[0] | (b[1] << 8) | (uint32_t{b[2]} << 16));
-        return true;
     }
 
   private:
@@ -652,7 +741,6 @@ class Reader : public Choices {
     }
     template <class N, class B>
     bool fill_bytes(N count, Named<B *> data, const char *oom) {
-        static_assert(sizeof(B) == 1);
         data.value = nullptr;
         if (count == 0) return true;
         if (count > in_.remaining()) return short_of(data.name, count);  // before allocating
@@ -669,7 +757,7 @@ class Reader : public Choices {
 // Writes a record's value into a buffer that the Sizer measured. Stops on a record that
 // must not be sent: a field above its limit, a size that disagrees with a kind, a count
 // without its array.
-class Writer : public Choices {
+class Writer : public Vocabulary<Writer> {
   public:
     Writer(uint8_t *buffer, size_t size) : out_(buffer, size) {}
 
@@ -690,9 +778,37 @@ class Writer : public Choices {
     bool u32(Named<T> f) {
         return out_.put(uint32_t{f.value});
     }
+    // The bits above the low 24 are not sent.
+    template <class T>
+    bool u24le(Named<T> f) {
+        const uint32_t v = f.value;
+        const uint8_t b[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                              static_cast<uint8_t>(v >> 16)};
+        return out_.put(b, sizeof b);
+    }
     template <class T, size_t N>
     bool bytes(Named<T[N]> f) {
         return out_.put(f.value, N);
+    }
+    template <class S, class P>
+    bool bytes(S &&size, Named<P> data, const char * = nullptr) {
+        const auto s = size_of(size);
+        size_t run = 0;
+        switch (s.from) {
+            case From::own_length:
+                return data.value != nullptr && out_.put(data.value, data.value[0]);
+            case From::count:
+                if (!out_.put(*s.value)) return false;
+                [[fallthrough]];
+            case From::rest:
+                run = *s.value;
+                break;
+            case From::size_field:
+                if (*s.value < s.overhead) return false;
+                run = *s.value - s.overhead;
+                break;
+        }
+        return run == 0 || (data.value != nullptr && out_.put(data.value, run));
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -705,10 +821,6 @@ class Writer : public Choices {
         return f.value == expected && out_.put(uint8_t{f.value});
     }
     template <class T>
-    bool size_field(Named<T> f) {
-        return out_.put(uint8_t{f.value});
-    }
-    template <class T>
     bool at_most(Named<T> f, uint8_t limit) {
         return f.value <= limit && out_.put(uint8_t{f.value});
     }
@@ -716,37 +828,15 @@ class Writer : public Choices {
     bool text(uint8_t length, Named<T[N]> v, uint8_t capacity) {
         return length <= capacity && length <= N && out_.put(length) && out_.put(v.value, length);
     }
-    template <class N, class P, class F>
-    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return out_.put(count) && elements(count, array.value, each);
-    }
-    template <class N, class P, class F>
-    bool rest_list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        return elements(count, array.value, each);
-    }
-    template <class N, class P>
-    bool blob(N count, Named<P> data, const char * = nullptr) {
-        return out_.put(count) && rest_bytes(count, data);
-    }
-    template <class N, class P>
-    bool rest_bytes(N count, Named<P> data, const char * = nullptr) {
-        return count == 0 || (data.value != nullptr && out_.put(data.value, count));
-    }
-    template <class N, class P>
-    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
-        return length >= overhead && rest_bytes(size_t{length} - overhead, data);
-    }
-    template <class T, class U, size_t N>
-    bool trailing(Condition<T> condition, Named<U[N]> f) {
-        return !condition.holds() || out_.put(f.value, N);
+    template <class S, class P, class F>
+    bool list(S &&size, Named<P> array, F &&each, const char * = nullptr) {
+        const auto s = size_of(size);
+        if (s.from == From::count && !out_.put(*s.value)) return false;
+        return elements(*s.value, array.value, each);
     }
 
-    // Runs that carry their own length and zero-ended texts: a text is sent up to its
-    // first zero, without it.
-    template <class P>
-    bool self_sized(Named<P> run, const char * = nullptr) {
-        return run.value != nullptr && out_.put(run.value, run.value[0]);
-    }
+    // Zero-ended texts and texts behind a length byte: a text is sent up to its first zero,
+    // without it.
     template <class N, class P>
     bool rest_text(N, Named<P> text, const char * = nullptr) {
         return text.value != nullptr && out_.put(text.value, text_length(text.value));
@@ -754,16 +844,8 @@ class Writer : public Choices {
     // The terminator stays in the record: an empty text may even have no buffer.
     template <class N, class P>
     bool sized_text(N count, Named<P> text, const char * = nullptr) {
-        return out_.put(uint8_t{count}) && rest_bytes(count, text);
-    }
-
-    // The bits above the low 24 are not sent.
-    template <class T>
-    bool u24le(Named<T> f) {
-        const uint32_t v = f.value;
-        const uint8_t b[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                              static_cast<uint8_t>(v >> 16)};
-        return out_.put(b, sizeof b);
+        return out_.put(uint8_t{count}) &&
+               (count == 0 || (text.value != nullptr && out_.put(text.value, count)));
     }
 
   private:
@@ -808,7 +890,7 @@ class Writer : public Choices {
 // Frees a record's heap members by their counts, innermost first. It also cleans up after
 // a Reader that stopped half-way: arrays are zero-filled, so the entries the Reader never
 // reached hold no counts and no pointers.
-class Releaser : public Choices {
+class Releaser : public Vocabulary<Releaser> {
   public:
     template <class T>
     bool u8(Named<T>) {
@@ -822,8 +904,22 @@ class Releaser : public Choices {
     bool u32(Named<T>) {
         return true;
     }
+    template <class T>
+    bool u24le(Named<T>) {
+        return true;
+    }
     template <class T, size_t N>
     bool bytes(Named<T[N]>) {
+        return true;
+    }
+    // A run by its count; one sized by a field or by itself whatever its size says: a
+    // record built by hand may hold a run its size does not count, and a decoded one holds
+    // none then.
+    template <class S, class B>
+    bool bytes(S &&size, Named<B *> data, const char * = nullptr) {
+        const auto s = size_of(size);
+        const bool counted = s.from == From::count || s.from == From::rest;
+        if (data.value != nullptr && (!counted || *s.value != 0)) mem::release(data.value);
         return true;
     }
     template <class... T>
@@ -835,10 +931,6 @@ class Releaser : public Choices {
         return true;
     }
     template <class T>
-    bool size_field(Named<T>) {
-        return true;
-    }
-    template <class T>
     bool at_most(Named<T>, uint8_t) {
         return true;
     }
@@ -846,44 +938,17 @@ class Releaser : public Choices {
     bool text(uint8_t, Named<T[N]>, uint8_t) {
         return true;
     }
-    template <class N, class E, class F>
-    bool list(N count, Named<E *> array, F &&each, const char * = nullptr) {
-        return rest_list(count, array, each);
-    }
-    template <class N, class E, class F>
-    bool rest_list(N count, Named<E *> array, F &&each, const char * = nullptr) {
+    template <class S, class E, class F>
+    bool list(S &&size, Named<E *> array, F &&each, const char * = nullptr) {
+        const size_t count = *size_of(size).value;
         if (count == 0 || array.value == nullptr) return true;
         for (size_t i = 0; i < count; ++i) each(*this, array.value[i]);
         mem::release(array.value);
         return true;
     }
-    template <class N, class B>
-    bool blob(N count, Named<B *> data, const char * = nullptr) {
-        return rest_bytes(count, data);
-    }
-    template <class N, class B>
-    bool rest_bytes(N count, Named<B *> data, const char * = nullptr) {
-        if (count != 0 && data.value != nullptr) mem::release(data.value);
-        return true;
-    }
-    // Freed whatever the size says: a record built by hand may hold a run its size does not
-    // count, and a decoded one holds none then.
-    template <class N>
-    bool blob_sized_by(N, size_t, Named<uint8_t *> data, const char * = nullptr) {
-        mem::release(data.value);
-        return true;
-    }
-    template <class T, size_t N>
-    bool trailing(Condition<T>, Named<uint8_t[N]>) {
-        return true;
-    }
 
-    // Runs that carry their own length and zero-ended texts. A text whose `held` is 0 is
-    // not the record's to free: a record built by hand may point at storage of its own.
-    bool self_sized(Named<uint8_t *> run, const char * = nullptr) {
-        mem::release(run.value);
-        return true;
-    }
+    // Zero-ended texts and texts behind a length byte. A text whose `held` is 0 is not the
+    // record's to free: a record built by hand may point at storage of its own.
     template <class N>
     bool rest_text(N held, Named<uint8_t *> text, const char * = nullptr) {
         if (held != 0) mem::release(text.value);
@@ -894,11 +959,6 @@ class Releaser : public Choices {
     template <class N>
     bool sized_text(N count, Named<char *> text, const char *empty = nullptr) {
         if (text.value != nullptr && (count != 0 || empty == nullptr)) mem::release(text.value);
-        return true;
-    }
-
-    template <class T>
-    bool u24le(Named<T>) {
         return true;
     }
 };

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bounded_json.h"
 #include "corvex/json.h"
 #include "envelope.h"
 #include "formatting.h"
 #include "inspect_run.h"
-#include "bounded_json.h"
 
 namespace corvex::tool {
 namespace {

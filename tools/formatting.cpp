@@ -91,6 +91,12 @@ void append_year(std::string &out, int64_t year) {
 }  // namespace
 
 void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso) {
+    Calendar once;
+    append_time(out, seconds, microseconds, iso, once);
+}
+
+void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool iso,
+                 Calendar &calendar) {
     // A capture may hold a microsecond count of a million or more: it carries into the
     // seconds, added to the time of day so that nothing overflows.
     const int64_t carried = microseconds / 1000000;
@@ -105,21 +111,17 @@ void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool 
     days += of_day / kDay;
     of_day %= kDay;
 
-    // Packets come many to the second: the calendar is worked out once per second.
-    static int64_t last_days = 0;
-    static bool known = false;
-    static std::string date;
-    if (!known || days != last_days) {
+    if (!calendar.known || days != calendar.days) {
         const Date d = date_of(days);
-        date.clear();
-        append_year(date, d.year);
+        calendar.date.clear();
+        append_year(calendar.date, d.year);
         char rest[8];
         std::snprintf(rest, sizeof rest, "-%02u-%02u", d.month, d.day);
-        date += rest;
-        last_days = days;
-        known = true;
+        calendar.date += rest;
+        calendar.days = days;
+        calendar.known = true;
     }
-    out += date;
+    out += calendar.date;
     char clock[32];
     std::snprintf(clock, sizeof clock, "%c%02d:%02d:%02d.%06u%s", iso ? 'T' : ' ',
                   static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),

@@ -12,7 +12,7 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
     Sink sink(out, options.flush_each_message);
     const std::unique_ptr<Report> report = make_report(options.style, sink);
     Pipeline pipeline(options.limits);
-    Inspector inspector;
+    Inspector inspector(options.style.fields, options.memory);
     bool failed = false;
     Message message;
     auto take = [&](size_t ready) {

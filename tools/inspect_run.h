@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "corvex/capture.h"
+#include "inspection.h"
 #include "output.h"
 
 namespace corvex::tool {
@@ -22,6 +23,7 @@ struct InspectOptions {
     // What the pipeline holds of unfinished messages; 0 for its defaults, and no bound by age
     // but in live captures, whose times are the clock's.
     corvex_capture_limits limits{};
+    Memory memory = memory_from_environment();  // what the tool may remember
 };
 
 // Exit statuses, as the tool documents them.

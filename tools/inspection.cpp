@@ -1,9 +1,9 @@
 #include "inspection.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "divergences.h"
 #include "map2.h"
 #include "names.h"
 
@@ -25,11 +25,10 @@ std::vector<std::string> lines(char *report) {
     return out;
 }
 
-// The library's string as a std::string, which is then released.
-std::string taken(char *text) {
-    std::string out = text != nullptr ? text : "";
-    corvex_json_free(text);
-    return out;
+TlvEntry judged_entry(std::span<const uint8_t> wire) {
+    TlvEntry e;
+    e.facts = judged(wire);
+    return e;
 }
 
 // Beside the memo's count of entries, its bound in bytes, texts included.
@@ -63,69 +62,78 @@ size_t bytes_hash(std::string_view bytes) {
     return static_cast<size_t>(mix(h, h >> 29));
 }
 
-void append_fields_text(std::string &out, const TlvInspection &t) {
-    char *error = nullptr;
-    char *text = corvex_tlv_to_text(t.wire.data(), t.wire.size(), 6, &error);
-    if (text != nullptr && *text != '\0') {
-        out += text;
-        out += '\n';
+Memory memory_from_environment() {
+    const char *off = std::getenv("CORVEX_NO_CACHE");
+    return off != nullptr && std::strcmp(off, "1") == 0 ? Memory::off : Memory::on;
+}
+
+const TlvFacts &TlvInspection::facts() const {
+    return entry_->facts;
+}
+
+void TlvInspection::append_text(std::string &out) const {
+    by_->append_shown(out, *this, false);
+}
+
+void TlvInspection::append_json(std::string &out) const {
+    by_->append_shown(out, *this, true);
+}
+
+void Inspection::append_time(std::string &out, bool iso) const {
+    tool::append_time(out, message->seconds, message->microseconds, iso, *calendar_);
+}
+
+void Inspector::append_shown(std::string &out, const TlvInspection &t, bool json) {
+    TlvEntry &e = *t.entry_;
+    std::optional<std::string> &kept = json ? e.json : e.text;
+    if (kept) {
+        out += *kept;
+        return;
     }
-    corvex_json_free(text);
-    if (error != nullptr) {
-        out += "      ";
-        out += error;
-        out += '\n';
-        corvex_json_free(error);
+    const size_t start = out.size();
+    if (json) {
+        append_tlv_json(out, t.wire(), e.facts, fields_);
+    } else {
+        append_tlv_text(out, t.wire(), e.facts, fields_);
+    }
+    // The view of bytes seen once goes straight to the output: most TLVs that change never
+    // come again, and only what comes again is worth keeping.
+    if (e.kept) {
+        kept.emplace(out, start);
+        remembered_bytes_ += kept->size();
     }
 }
 
-void keep_text(const TlvInspection &t, std::string_view text) {
-    if (!t.facts->kept) return;
-    t.facts->text.emplace(text);
-    *t.held_bytes += text.size();
-}
-
-const std::string &fields_json(const TlvInspection &t) {
-    if (!t.facts->json) {
-        t.facts->json = taken(corvex_tlv_to_json(t.wire.data(), t.wire.size(), nullptr));
-        // Only what the memo keeps counts toward its bound; a first sighting's goes with it.
-        if (t.facts->kept) *t.held_bytes += t.facts->json->size();
-    }
-    return *t.facts->json;
-}
-
-void Inspector::judge(TlvFacts &f, std::span<const uint8_t> wire) {
-    char *reason = nullptr;
-    f.verdict = corvex_tlv_check(wire.data(), wire.size(), &f.differs_at, &reason);
-    f.reason = taken(reason);
-    f.divergence = layout_divergence(wire[0]);
-}
-
-TlvFacts &Inspector::facts(std::span<const uint8_t> wire) {
+TlvEntry &Inspector::entry(std::span<const uint8_t> wire) {
+    if (!remember_) return fresh_.emplace_back(judged_entry(wire));
     const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
     const HashedBytes key{bytes, Hash{}(bytes)};
     if (const auto known = tlvs_.find(key); known != tlvs_.end()) return known->second;
+    if (seen_once_.empty()) seen_once_.resize(kMostRemembered);
     size_t &slot = seen_once_[key.hash % seen_once_.size()];
     if (slot != key.hash) {
         slot = key.hash;
-        TlvFacts &f = fresh_.emplace_back();
-        judge(f, wire);
-        return f;
+        return fresh_.emplace_back(judged_entry(wire));
     }
-    TlvFacts &f = tlvs_.emplace(std::string(bytes), TlvFacts{}).first->second;
-    f.kept = true;
+    TlvEntry &e = tlvs_.emplace(std::string(bytes), judged_entry(wire)).first->second;
+    e.kept = true;
     remembered_bytes_ += wire.size();
-    judge(f, wire);
-    return f;
+    return e;
 }
 
 const MessageRules &Inspector::rules(const Message &message,
                                      const std::vector<TlvInspection> &tlvs) {
-    key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
-    for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
-    if (const auto known = rules_.find(key_); known != rules_.end()) return known->second;
-    MessageRules &s = rules_.emplace(key_, MessageRules{}).first->second;
-    remembered_bytes_ += key_.size();
+    MessageRules *made = nullptr;
+    if (remember_) {
+        key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
+        for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
+        if (const auto known = rules_.find(key_); known != rules_.end()) return known->second;
+        made = &rules_.emplace(key_, MessageRules{}).first->second;
+        remembered_bytes_ += key_.size();
+    } else {
+        made = &own_rules_.emplace();
+    }
+    MessageRules &s = *made;
 
     const std::span<const uint8_t> bytes = message.bytes;
     s.rule_set = corvex_cmdu_rules_of(message.type());
@@ -157,23 +165,29 @@ const MessageRules &Inspector::rules(const Message &message,
 }
 
 const Inspection &Inspector::inspect(const Message &message) {
-    // Facts handed out with the last message are no longer held by anyone.
+    // What was handed out with the last message is no longer held by anyone.
     if (tlvs_.size() + rules_.size() > kMostRemembered ||
         remembered_bytes_ > kMostRememberedBytes) {
         tlvs_.clear();
         rules_.clear();
         remembered_bytes_ = 0;
     }
+    if (!remember_) {
+        current_ = Inspection{};
+        fresh_ = {};
+        calendar_ = Calendar{};
+    }
     Inspection &in = current_;
     in.message = &message;
+    in.calendar_ = &calendar_;
     in.delivery = delivery_notes(message);
     size_t count = 0;
     for_each_tlv(message, [&](std::span<const uint8_t>) { ++count; });
     fresh_.clear();
-    fresh_.reserve(count);  // the facts handed out stay where they are
+    fresh_.reserve(count);  // the entries handed out stay where they are
     in.tlvs.clear();
     for_each_tlv(message, [&](std::span<const uint8_t> wire) {
-        in.tlvs.push_back({wire, &facts(wire), &remembered_bytes_});
+        in.tlvs.push_back(TlvInspection(wire, *this, entry(wire)));
     });
     in.rules = &rules(message, in.tlvs);
     return in;
@@ -216,7 +230,7 @@ std::vector<std::string> Inspection::failures() const {
         if (t.verdict() == CORVEX_TLV_DIFFERS) {
             said += "re-encodes to other bytes";  // the offset differs from one TLV to the next
         } else {
-            said += verdict_text(t);
+            said += verdict_text(t.facts());
         }
         out.push_back(said);
     }
@@ -228,43 +242,6 @@ bool Inspection::carries(uint8_t tlv_type) const {
         if (t.type() == tlv_type) return true;
     }
     return false;
-}
-
-void append_verdict(std::string &out, const TlvInspection &t) {
-    if (t.verdict() == CORVEX_TLV_SAME) {
-        out += "re-encodes to the same bytes";
-    } else {
-        out += verdict_text(t);
-    }
-}
-
-std::string verdict_text(const TlvInspection &t) {
-    switch (t.verdict()) {
-        case CORVEX_TLV_SAME:
-            return "re-encodes to the same bytes";
-        case CORVEX_TLV_DIFFERS:
-            return "re-encodes to other bytes, from offset " + std::to_string(t.facts->differs_at);
-        case CORVEX_TLV_UNENCODABLE:
-            return "decodes, but does not encode" +
-                   (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
-        case CORVEX_TLV_UNDECODABLE:
-            break;
-    }
-    return "does not decode" + (t.facts->reason.empty() ? "" : ": " + t.facts->reason);
-}
-
-const char *verdict_word(corvex_tlv_verdict verdict) {
-    switch (verdict) {
-        case CORVEX_TLV_SAME:
-            return "same";
-        case CORVEX_TLV_DIFFERS:
-            return "differs";
-        case CORVEX_TLV_UNENCODABLE:
-            return "unencodable";
-        case CORVEX_TLV_UNDECODABLE:
-            break;
-    }
-    return "undecodable";
 }
 
 }  // namespace corvex::tool

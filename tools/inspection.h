@@ -1,5 +1,6 @@
 // What the codec makes of a message: a verdict for every TLV and for each profile's rules,
-// all taken from the JSON library's collected reports, so nothing reaches standard error.
+// all taken from the JSON library's collected reports, so nothing reaches standard error;
+// and, ready to be written, how the message's time, type and TLVs read in the reports.
 #pragma once
 
 #include <cstdint>
@@ -11,40 +12,37 @@
 #include <vector>
 
 #include "corvex/json.h"
+#include "formatting.h"
 #include "message.h"
+#include "tlv_view.h"
 
 namespace corvex::tool {
 
-// What the codec makes of one TLV's bytes; the same bytes always make the same facts.
-struct TlvFacts {
-    corvex_tlv_verdict verdict = CORVEX_TLV_SAME;
-    size_t differs_at = 0;             // with CORVEX_TLV_DIFFERS
-    std::string reason;                // why it is not the same, where the codec knows
-    const char *divergence = nullptr;  // a layout known to differ from the standard's
-    std::optional<std::string> text;   // its lines in the text report, once kept
-    std::optional<std::string> json;   // its JSON object, once asked for
-    bool kept = false;  // held by the memo, its bytes having come before: its texts are kept
+class Inspector;
+struct TlvEntry;
+
+// One TLV of a message, with what the codec makes of it and how it reads.
+class TlvInspection {
+  public:
+    std::span<const uint8_t> wire() const { return wire_; }  // within the message's bytes
+    uint8_t type() const { return wire_[0]; }
+    size_t length() const { return wire_.size() - 3; }
+    const TlvFacts &facts() const;
+    corvex_tlv_verdict verdict() const { return facts().verdict; }
+
+    // Its lines in the text report; its object in JSON Lines.
+    void append_text(std::string &out) const;
+    void append_json(std::string &out) const;
+
+  private:
+    friend class Inspector;
+    TlvInspection(std::span<const uint8_t> wire, Inspector &by, TlvEntry &entry)
+        : wire_(wire), by_(&by), entry_(&entry) {}
+
+    std::span<const uint8_t> wire_;
+    Inspector *by_;
+    TlvEntry *entry_;
 };
-
-struct TlvInspection {
-    std::span<const uint8_t> wire;  // header and value, within the message's bytes
-    TlvFacts *facts = nullptr;      // held by the Inspector, valid until its next message
-    size_t *held_bytes = nullptr;   // the Inspector's count of what it holds, texts included
-
-    uint8_t type() const { return wire[0]; }
-    size_t length() const { return wire.size() - 3; }
-    corvex_tlv_verdict verdict() const { return facts->verdict; }
-};
-
-// Appends the fields of a TLV as indented lines (each ending in a newline; an error line
-// when the library cannot show them).
-void append_fields_text(std::string &out, const TlvInspection &tlv);
-// Keeps a report's text of a TLV in its facts when the memo holds them. The text of bytes
-// seen once goes straight to the output: most TLVs that change never come again, and only
-// what comes again is worth keeping.
-void keep_text(const TlvInspection &tlv, std::string_view text);
-// Its JSON object.
-const std::string &fields_json(const TlvInspection &tlv);
 
 struct ProfileInspection {
     bool satisfied = false;
@@ -77,6 +75,20 @@ struct Inspection {
     // Every reason the message is not clean, phrased for counting: no packet numbers.
     std::vector<std::string> failures() const;
     bool carries(uint8_t tlv_type) const;
+    // When its first fragment came (UTC), as the text shows it or, with `iso`, as JSON does.
+    void append_time(std::string &out, bool iso) const;
+
+  private:
+    friend class Inspector;
+    Calendar *calendar_ = nullptr;
+};
+
+// The Inspector's own record of one TLV's bytes; no report reads it.
+struct TlvEntry {
+    TlvFacts facts;
+    std::optional<std::string> text;  // its lines, once kept
+    std::optional<std::string> json;  // its object, once kept
+    bool kept = false;                // remembered, its bytes having come before
 };
 
 // A hash of the bytes of a TLV or of a message's shape, taken 8 bytes a step: the memo
@@ -84,18 +96,33 @@ struct Inspection {
 // share a hash cost a second comparison, never a wrong answer.
 size_t bytes_hash(std::string_view bytes);
 
+// Whether the Inspector remembers what it worked out. Without memory every message is
+// judged and shown from its bytes alone, with storage of its own: the output is the same
+// either way, as the tests prove; the environment variable CORVEX_NO_CACHE=1 turns the
+// tool's memory off.
+enum class Memory : uint8_t { on, off };
+
+// The memory the environment asks for.
+Memory memory_from_environment();
+
 // Judges messages. Captures repeat themselves (the same capabilities, acknowledgements and
 // neighbour lists again and again), and every verdict is a function of the bytes alone
 // (the profile rules of the message type and the TLV types it carries), so each TLV that
-// comes again and each distinct message shape is judged once and remembered, up to a bound.
-// Bytes seen for the first time are judged without being kept: most of them never come
-// back, and keeping them would crowd the few that do out of the cache.
+// comes again and each distinct message shape is judged and shown once and remembered, up
+// to a bound. Bytes seen for the first time are judged without being kept: most of them
+// never come back, and keeping them would crowd the few that do out of the cache.
 class Inspector {
   public:
+    // `fields`: the reports show every field of every TLV.
+    explicit Inspector(bool fields, Memory memory = Memory::on)
+        : fields_(fields), remember_(memory == Memory::on) {}
+
     // Valid until the next call.
     const Inspection &inspect(const Message &message);
 
   private:
+    friend class TlvInspection;
+
     // Beyond this many entries (or kMostRememberedBytes) the memory is given back and
     // judging starts afresh.
     static constexpr size_t kMostRemembered = size_t{1} << 14;
@@ -120,28 +147,27 @@ class Inspector {
     template <class Value>
     using Memo = std::unordered_map<std::string, Value, Hash, Equal>;
 
-    TlvFacts &facts(std::span<const uint8_t> wire);
-    static void judge(TlvFacts &facts, std::span<const uint8_t> wire);
+    TlvEntry &entry(std::span<const uint8_t> wire);
     const MessageRules &rules(const Message &message, const std::vector<TlvInspection> &tlvs);
+    // Shown once; kept when the entry is remembered.
+    void append_shown(std::string &out, const TlvInspection &tlv, bool json);
 
-    Memo<TlvFacts> tlvs_;
+    bool fields_;
+    bool remember_;
+    Memo<TlvEntry> tlvs_;
     // The hashes of TLVs seen once, one a slot: a TLV whose hash is found here has been seen
     // before and is remembered. Two TLVs sharing a slot cost a second judgement, never a
     // wrong one: the memo compares the bytes.
     // As many slots as the memo holds entries, so that bytes come back in time to be kept
     // even where thousands of others pass between two sightings.
-    std::vector<size_t> seen_once_ = std::vector<size_t>(kMostRemembered);
-    std::vector<TlvFacts> fresh_;  // the facts of this message's TLVs seen for the first time
+    std::vector<size_t> seen_once_;
+    std::vector<TlvEntry> fresh_;  // this message's TLVs seen for the first time
     Inspection current_;           // its vectors reused from one message to the next
     Memo<MessageRules> rules_;
-    std::string key_;  // reused for each message's shape
+    std::optional<MessageRules> own_rules_;  // this message's, when nothing is remembered
+    std::string key_;                        // reused for each message's shape
+    Calendar calendar_;
     size_t remembered_bytes_ = 0;
 };
-
-// "does not decode: Empty tlv", "re-encodes to the same bytes", ...
-std::string verdict_text(const TlvInspection &tlv);
-void append_verdict(std::string &out, const TlvInspection &tlv);
-// The verdict as a JSON word: same, differs, unencodable, undecodable.
-const char *verdict_word(corvex_tlv_verdict verdict);
 
 }  // namespace corvex::tool

@@ -39,14 +39,15 @@ void mac_or_null(std::string &out, const uint8_t *mac) {
     }
 }
 
-void where_and_when(std::string &out, const Message &m) {
+void where_and_when(std::string &out, const Inspection &in) {
+    const Message &m = *in.message;
     const MessageHead &f = m.frame;
     out += "{\"";
     out += envelope::kPacket;
     out += "\":" + std::to_string(m.first_packet);
     key(out, envelope::kTime);
     out += '"';
-    append_time(out, m.seconds, m.microseconds, true);
+    in.append_time(out, true);
     out += '"';
     key(out, envelope::kSource);
     mac_or_null(out, f.source);
@@ -146,46 +147,13 @@ void verdicts(std::string &out, const Inspection &in) {
     strings(out, in.failures());
 }
 
-// The library's object for the TLV, with the tool's words on it added at its end.
-void tlv(std::string &out, const TlvInspection &t, bool fields) {
-    const std::string *json = fields ? &fields_json(t) : nullptr;
-    if (json != nullptr && json->size() > 1 && json->front() == '{') {
-        std::string_view object(*json);
-        object.remove_suffix(1);  // its closing brace
-        out += object;
-    } else {
-        out += "{\"tlv_type\":" + std::to_string(t.type());
-        if (const char *name = tlv_name(t.type())) {
-            key(out, "tlv_name");
-            append_json_string(out, name);
-        }
-    }
-    key(out, envelope::kLength);
-    out += std::to_string(t.length());
-    key(out, envelope::kVerdict);
-    append_json_string(out, verdict_word(t.verdict()));
-    if (t.verdict() == CORVEX_TLV_DIFFERS) {
-        key(out, envelope::kDiffersAt);
-        out += std::to_string(t.facts->differs_at);
-    }
-    if (!t.facts->reason.empty()) {
-        key(out, envelope::kReason);
-        append_json_string(out, t.facts->reason);
-    }
-    if (t.facts->divergence != nullptr) {
-        key(out, envelope::kLayoutNote);
-        append_json_string(out, t.facts->divergence);
-    }
-    out += '}';
-}
-
 class JsonReport : public Report {
   public:
-    JsonReport(Sink &sink, bool fields) : sink_(sink), fields_(fields) {}
+    explicit JsonReport(Sink &sink) : sink_(sink) {}
 
     void message(const Inspection &in) override {
         std::string &out = sink_.text();
-        where_and_when(out, *in.message);
+        where_and_when(out, in);
         header(out, *in.message);
         delivery(out, in);
         verdicts(out, in);
@@ -193,7 +161,7 @@ class JsonReport : public Report {
         out += '[';
         for (size_t i = 0; i < in.tlvs.size(); ++i) {
             if (i != 0) out += ',';
-            tlv(out, in.tlvs[i], fields_);
+            in.tlvs[i].append_json(out);
         }
         out += "]}\n";
         sink_.message_done();
@@ -203,13 +171,12 @@ class JsonReport : public Report {
 
   private:
     Sink &sink_;
-    bool fields_;
 };
 
 }  // namespace
 
-std::unique_ptr<Report> make_json_report(Sink &sink, bool fields) {
-    return std::make_unique<JsonReport>(sink, fields);
+std::unique_ptr<Report> make_json_report(Sink &sink) {
+    return std::make_unique<JsonReport>(sink);
 }
 
 }  // namespace corvex::tool

@@ -20,8 +20,8 @@ void Sink::flush() {
 
 std::unique_ptr<Report> make_report(const ReportStyle &style, Sink &sink) {
     if (style.summary) return make_summary_report(sink, style.json);
-    if (style.json) return make_json_report(sink, style.fields);
-    return make_text_report(sink, style.fields);
+    if (style.json) return make_json_report(sink);
+    return make_text_report(sink);
 }
 
 }  // namespace corvex::tool

@@ -7,8 +7,9 @@
 
 namespace corvex::tool {
 
-std::unique_ptr<Report> make_text_report(Sink &sink, bool fields);
-std::unique_ptr<Report> make_json_report(Sink &sink, bool fields);
+// A TLV's fields are shown or not as the Inspector was told.
+std::unique_ptr<Report> make_text_report(Sink &sink);
+std::unique_ptr<Report> make_json_report(Sink &sink);
 std::unique_ptr<Report> make_summary_report(Sink &sink, bool json);
 
 }  // namespace corvex::tool

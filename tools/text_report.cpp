@@ -16,7 +16,7 @@ void head(std::string &out, const Inspection &in) {
     out += "packet ";
     text::append_decimal(out, m.first_packet);
     out += "  ";
-    append_time(out, m.seconds, m.microseconds, false);
+    in.append_time(out, false);
     out += "  ";
     if (f.source) {
         text::append_mac(out, f.source);
@@ -98,13 +98,13 @@ void profiles(std::string &out, const Inspection &in) {
 
 class TextReport : public Report {
   public:
-    TextReport(Sink &sink, bool fields) : sink_(sink), fields_(fields) {}
+    explicit TextReport(Sink &sink) : sink_(sink) {}
 
     void message(const Inspection &in) override {
         std::string &out = sink_.text();
         head(out, in);
         profiles(out, in);
-        for (const TlvInspection &t : in.tlvs) tlv(out, t);
+        for (const TlvInspection &t : in.tlvs) t.append_text(out);
         out += '\n';
         sink_.message_done();
     }
@@ -112,37 +112,13 @@ class TextReport : public Report {
     void finish(const Counts &) override {}
 
   private:
-    // A TLV's lines follow from its bytes alone: those of bytes that come again are kept.
-    void tlv(std::string &out, const TlvInspection &t) const {
-        if (t.facts->text) {
-            out += *t.facts->text;
-            return;
-        }
-        const size_t start = out.size();
-        out += "  ";
-        out += tlv_label(t.type());
-        out += "  length ";
-        text::append_decimal(out, t.length());
-        out += "  ";
-        append_verdict(out, t);
-        out += '\n';
-        if (t.facts->divergence != nullptr) {
-            out += "    note: ";
-            out += t.facts->divergence;
-            out += '\n';
-        }
-        if (fields_) append_fields_text(out, t);
-        keep_text(t, std::string_view(out).substr(start));
-    }
-
     Sink &sink_;
-    bool fields_;
 };
 
 }  // namespace
 
-std::unique_ptr<Report> make_text_report(Sink &sink, bool fields) {
-    return std::make_unique<TextReport>(sink, fields);
+std::unique_ptr<Report> make_text_report(Sink &sink) {
+    return std::make_unique<TextReport>(sink);
 }
 
 }  // namespace corvex::tool

@@ -58,6 +58,12 @@ char *corvex_tlv_to_text(const uint8_t *tlv, size_t size, unsigned indent, char 
  * or the codec's own diagnostic ("Empty tlv"). */
 char *corvex_tlv_explain(const uint8_t *tlv, size_t size);
 
+/* For the few TLV types whose layout here knowingly differs from the published one, what a
+ * peer that follows the published layout should know ("this codec reads a length byte in
+ * front of the frame body, ..."); null for every other type. The text is a constant of the
+ * library: it is not freed. */
+const char *corvex_tlv_layout_note(uint8_t tlv_type);
+
 /* What the codec makes of a wire TLV: decoded and encoded again, does it give back the
  * same bytes? On CORVEX_TLV_DIFFERS, *differs_at (when not null) is the first offset that
  * differs, the shorter size when one is a prefix of the other; otherwise it is left alone.

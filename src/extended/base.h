@@ -21,7 +21,7 @@ struct MacAddress {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.mac_address));
+        return w.mac(NVP(r.mac_address));
     }
 };
 
@@ -41,7 +41,8 @@ struct LinkMetricQuery {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.u8(NVP_CODE(r.neighbor_type)) &&
-               w.trailing(is_nonzero(r.neighbor_type), NVP(r.neighbor_al_mac)) &&
+               w.when(read_whenever_held(is_nonzero(r.neighbor_type)),
+                      [&] { return w.mac(NVP(r.neighbor_al_mac)); }) &&
                w.u8(NVP_CODE(r.metrics_requested)) && w.end();
     }
 };
@@ -58,7 +59,7 @@ struct VendorSpecific {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.oui)) && w.rest_bytes(r.vendor_data_size, NVP(r.vendor_data));
+        return w.bytes(NVP(r.oui)) && w.bytes(rest(r.vendor_data_size), NVP(r.vendor_data));
     }
 };
 
@@ -93,7 +94,7 @@ struct PushButtonEvent {
     using Record = PushButtonEventRecord;
     static constexpr Policy policy{};
     static constexpr auto media = [](auto &w, auto &e) {
-        return w.u16(NVP_CODE(e.media_type)) && w.blob(e.spec_info_size, NVP(e.spec_info));
+        return w.u16(NVP_CODE(e.media_type)) && w.bytes(e.spec_info_size, NVP(e.spec_info));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -114,8 +115,8 @@ struct PushButtonJoin {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 20};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sender_al_mac)) && w.u16(NVP(r.pb_event_message_id)) &&
-               w.bytes(NVP(r.sender_interface_mac)) && w.bytes(NVP(r.new_device_interface_mac));
+        return w.mac(NVP(r.sender_al_mac)) && w.u16(NVP(r.pb_event_message_id)) &&
+               w.mac(NVP(r.sender_interface_mac)) && w.mac(NVP(r.new_device_interface_mac));
     }
 };
 
@@ -141,15 +142,15 @@ struct GenericPhyDeviceInfo {
     using Record = GenericPhyDeviceInfoRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.bytes(NVP(e.phy_oui)) &&
+        return w.mac(NVP(e.interface_mac)) && w.bytes(NVP(e.phy_oui)) &&
                w.u8(NVP(e.variant_index)) && w.bytes(NVP(e.variant_name)) &&
-               w.size_field(NVP(e.url_size)) && w.size_field(NVP(e.spec_info_size)) &&
-               w.blob_sized_by(e.url_size, 0, NVP(e.description_url)) &&
-               w.blob_sized_by(e.spec_info_size, 0, NVP(e.spec_info));
+               w.u8(NVP_SIZE(e.url_size)) && w.u8(NVP_SIZE(e.spec_info_size)) &&
+               w.bytes(sized_by(e.url_size, 0), NVP(e.description_url)) &&
+               w.bytes(sized_by(e.spec_info_size, 0), NVP(e.spec_info));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.al_mac)) && w.list(r.interfaces_nr, NVP(r.interfaces), interface) &&
+        return w.mac(NVP(r.al_mac)) && w.list(r.interfaces_nr, NVP(r.interfaces), interface) &&
                w.end();
     }
 };
@@ -211,7 +212,7 @@ struct Ipv4 {
         return w.u8(NVP_CODE(e.type)) && w.bytes(NVP(e.address)) && w.bytes(NVP(e.dhcp_server));
     };
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.list(e.addresses_nr, NVP(e.addresses), address);
+        return w.mac(NVP(e.interface_mac)) && w.list(e.addresses_nr, NVP(e.addresses), address);
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -243,7 +244,7 @@ struct Ipv6 {
         return w.u8(NVP_CODE(e.type)) && w.bytes(NVP(e.address)) && w.bytes(NVP(e.origin));
     };
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.bytes(NVP(e.link_local)) &&
+        return w.mac(NVP(e.interface_mac)) && w.bytes(NVP(e.link_local)) &&
                w.list(e.addresses_nr, NVP(e.addresses), address);
     };
     template <class W, class R>
@@ -269,7 +270,7 @@ struct PushButtonGenericPhyEvent {
     static constexpr Policy policy{};
     static constexpr auto phy = [](auto &w, auto &e) {
         return w.bytes(NVP(e.phy_oui)) && w.u8(NVP(e.variant_index)) &&
-               w.blob(e.spec_info_size, NVP(e.spec_info));
+               w.bytes(e.spec_info_size, NVP(e.spec_info));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -309,9 +310,9 @@ struct PowerOffInterface {
     using Record = PowerOffInterfaceRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.u16(NVP_CODE(e.media_type)) &&
+        return w.mac(NVP(e.interface_mac)) && w.u16(NVP_CODE(e.media_type)) &&
                w.bytes(NVP(e.phy_oui)) && w.u8(NVP(e.variant_index)) &&
-               w.blob(e.spec_info_size, NVP(e.spec_info));
+               w.bytes(e.spec_info_size, NVP(e.spec_info));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -333,7 +334,7 @@ struct InterfacePowerChangeInformation {
     using Record = PowerChangeInformationRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.requested_state));
+        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.requested_state));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -355,7 +356,7 @@ struct InterfacePowerChangeStatus {
     using Record = PowerChangeStatusRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.result));
+        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.result));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -386,12 +387,12 @@ struct L2NeighborDeviceRecord {
 struct L2NeighborDevice {
     using Record = L2NeighborDeviceRecord;
     static constexpr Policy policy{};
-    static constexpr auto mac = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
+    static constexpr auto mac = [](auto &w, auto &e) { return w.mac(NVP(e.mac_address)); };
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.neighbor_mac)) && w.list(e.behind_macs_nr, NVP(e.behind_macs), mac);
+        return w.mac(NVP(e.neighbor_mac)) && w.list(e.behind_macs_nr, NVP(e.behind_macs), mac);
     };
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.interface_mac)) && w.list(e.neighbors_nr, NVP(e.neighbors), neighbor);
+        return w.mac(NVP(e.interface_mac)) && w.list(e.neighbors_nr, NVP(e.neighbors), neighbor);
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {

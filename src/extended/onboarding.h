@@ -46,8 +46,8 @@ struct Mic {
     static bool walk(W &w, R &r) {
         return w.packed(bits(NVP(r.gtk_key_id), 6, 2), bits(NVP(r.mic_version), 4, 2),
                         bits(NVP(r.reserved), 0, 4)) &&
-               w.bytes(NVP(r.integrity_tx_counter)) && w.bytes(NVP(r.source_al_mac)) &&
-               w.blob(r.mic_size, NVP(r.mic)) && w.end();
+               w.bytes(NVP(r.integrity_tx_counter)) && w.mac(NVP(r.source_al_mac)) &&
+               w.bytes(r.mic_size, NVP(r.mic)) && w.end();
     }
 };
 
@@ -65,9 +65,9 @@ struct Encrypted {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.encryption_tx_counter)) && w.bytes(NVP(r.source_al_mac)) &&
-               w.bytes(NVP(r.destination_al_mac)) &&
-               w.blob(r.aes_siv_output_size, NVP(r.aes_siv_output)) && w.end();
+        return w.bytes(NVP(r.encryption_tx_counter)) && w.mac(NVP(r.source_al_mac)) &&
+               w.mac(NVP(r.destination_al_mac)) &&
+               w.bytes(r.aes_siv_output_size, NVP(r.aes_siv_output)) && w.end();
     }
 };
 
@@ -93,11 +93,11 @@ struct BssConfigurationReport {
     using Record = BssConfigurationReportRecord;
     static constexpr Policy policy{};
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) && w.u8(NVP(e.reserved)) &&
+        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) && w.u8(NVP(e.reserved)) &&
                w.sized_text(e.ssid_size, NVP(e.ssid));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.list(e.bsss_nr, NVP(e.bsss), bss);
+        return w.mac(NVP(e.radio_id)) && w.list(e.bsss_nr, NVP(e.bsss), bss);
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -115,7 +115,7 @@ struct Bssid {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid));
+        return w.mac(NVP(r.bssid));
     }
 };
 
@@ -183,8 +183,8 @@ struct EncapDpp {
         return w.packed(bits(NVP(r.enrollee_mac_present), 7, 1), bits(NVP(r.reserved_bit_6), 6, 1),
                         bits(NVP(r.gas_frame), 5, 1), bits(NVP(r.reserved), 0, 5)) &&
                w.when(low_bit_set(r.enrollee_mac_present),
-                      [&] { return w.bytes(NVP(r.destination_sta_mac)); }) &&
-               w.u8(NVP_CODE(r.frame_type)) && w.blob(r.frame_size, NVP(r.frame)) && w.end();
+                      [&] { return w.mac(NVP(r.destination_sta_mac)); }) &&
+               w.u8(NVP_CODE(r.frame_type)) && w.bytes(r.frame_size, NVP(r.frame)) && w.end();
     }
 };
 
@@ -200,7 +200,7 @@ struct EncapEapol {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.rest_bytes(r.frame_size, NVP(r.frame));
+        return w.bytes(rest(r.frame_size), NVP(r.frame));
     }
 };
 // As for the encapsulated DPP frame, the Category byte may or may not lead.
@@ -219,8 +219,8 @@ struct DppUriNotification {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.bytes(NVP(r.local_interface_mac)) &&
-               w.bytes(NVP(r.bsta_mac)) && w.rest_text(r.tlv_len, NVP(r.uri));
+        return w.mac(NVP(r.radio_id)) && w.mac(NVP(r.local_interface_mac)) &&
+               w.mac(NVP(r.bsta_mac)) && w.rest_text(r.tlv_len, NVP(r.uri));
     }
 };
 
@@ -256,8 +256,8 @@ struct ChirpValue {
         return w.packed(bits(NVP(r.enrollee_mac_present), 7, 1), bits(NVP(r.hash_validity), 6, 1),
                         bits(NVP(r.reserved), 0, 6)) &&
                w.when(low_bit_set(r.enrollee_mac_present),
-                      [&] { return w.bytes(NVP(r.enrollee_mac)); }) &&
-               w.blob(r.hash_size, NVP(r.hash)) && w.end();
+                      [&] { return w.mac(NVP(r.enrollee_mac)); }) &&
+               w.bytes(r.hash_size, NVP(r.hash)) && w.end();
     }
 };
 

@@ -61,7 +61,7 @@ struct ApWifi6Capabilities {
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.list(r.roles_nr, NVP(r.roles), role) && w.end();
+        return w.mac(NVP(r.radio_id)) && w.list(r.roles_nr, NVP(r.roles), role) && w.end();
     }
 };
 
@@ -84,7 +84,7 @@ struct Wifi6StaStatus {
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sta_mac)) && w.list(r.tids_nr, NVP(r.tids), tid) && w.end();
+        return w.mac(NVP(r.sta_mac)) && w.list(r.tids_nr, NVP(r.tids), tid) && w.end();
     }
 };
 
@@ -132,7 +132,7 @@ struct AnticipatedChannelUsage {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.rest_bytes(r.usage_size, NVP(r.usage));
+        return w.bytes(rest(r.usage_size), NVP(r.usage));
     }
 };
 
@@ -157,7 +157,7 @@ struct SpatialReuseRequest {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 29};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.color_reserved), 6, 2), bits(NVP(r.bss_color), 0, 6)) &&
                w.u8(NVP_CODE(r.sr_flags)) && w.u8(NVP(r.non_srg_obsspd_max_offset)) &&
                w.u8(NVP(r.srg_obsspd_min_offset)) && w.u8(NVP(r.srg_obsspd_max_offset)) &&
@@ -187,7 +187,7 @@ struct SpatialReuseReport {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 37};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.color_reserved), 7, 1), bits(NVP(r.partial_bss_color), 6, 1),
                         bits(NVP(r.bss_color), 0, 6)) &&
                w.u8(NVP_CODE(r.sr_flags)) && w.u8(NVP(r.non_srg_obsspd_max_offset)) &&
@@ -208,7 +208,7 @@ struct SpatialReuseConfigResponse {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
     }
 };
 
@@ -255,11 +255,11 @@ struct Wifi7AgentCapabilities {
     using Record = Wifi7AgentCapabilitiesRecord;
     static constexpr Policy policy{};
     static constexpr auto link = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) &&
+        return w.mac(NVP(e.radio_id)) &&
                w.packed(bits(NVP(e.freq_separation), 3, 5), bits(NVP(e.reserved), 0, 3));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.bytes(NVP(e.reserved)) &&
+        return w.mac(NVP(e.radio_id)) && w.bytes(NVP(e.reserved)) &&
                w.u16(NVP_CODE(e.radio_flags)) &&
                w.list(e.ap_str_records_nr, NVP(e.ap_str_records), link) &&
                w.list(e.ap_nstr_records_nr, NVP(e.ap_nstr_records), link) &&
@@ -308,13 +308,12 @@ struct ApMldConfiguration {
     using Record = ApMldConfigurationRecord;
     static constexpr Policy policy{};
     static constexpr auto affiliated = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.flags)) && w.bytes(NVP(e.radio_id)) &&
-               w.bytes(NVP(e.affiliated_ap_mac)) && w.u8(NVP(e.link_id)) &&
-               w.bytes(NVP(e.reserved));
+        return w.u8(NVP_CODE(e.flags)) && w.mac(NVP(e.radio_id)) &&
+               w.mac(NVP(e.affiliated_ap_mac)) && w.u8(NVP(e.link_id)) && w.bytes(NVP(e.reserved));
     };
     static constexpr auto mld = [](auto &w, auto &e) {
         return w.u8(NVP_CODE(e.flags)) && w.sized_text(e.ssid_size, NVP(e.ssid)) &&
-               w.bytes(NVP(e.ap_mld_mac)) && w.u8(NVP_CODE(e.mode_flags)) &&
+               w.mac(NVP(e.ap_mld_mac)) && w.u8(NVP_CODE(e.mode_flags)) &&
                w.bytes(NVP(e.reserved)) &&
                w.list(e.affiliated_aps_nr, NVP(e.affiliated_aps), affiliated);
     };
@@ -347,14 +346,13 @@ struct BstaMldConfiguration {
     using Record = BstaMldConfigurationRecord;
     static constexpr Policy policy{};
     static constexpr auto affiliated = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.flags)) && w.bytes(NVP(e.radio_id)) &&
-               w.bytes(NVP(e.affiliated_bsta_mac)) && w.bytes(NVP(e.reserved));
+        return w.u8(NVP_CODE(e.flags)) && w.mac(NVP(e.radio_id)) &&
+               w.mac(NVP(e.affiliated_bsta_mac)) && w.bytes(NVP(e.reserved));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.flags)) && w.bytes(NVP(r.bsta_mld_mac)) &&
-               w.bytes(NVP(r.ap_mld_mac)) && w.u8(NVP_CODE(r.mode_flags)) &&
-               w.bytes(NVP(r.reserved)) &&
+        return w.u8(NVP_CODE(r.flags)) && w.mac(NVP(r.bsta_mld_mac)) && w.mac(NVP(r.ap_mld_mac)) &&
+               w.u8(NVP_CODE(r.mode_flags)) && w.bytes(NVP(r.reserved)) &&
                w.list(r.affiliated_bstas_nr, NVP(r.affiliated_bstas), affiliated) && w.end();
     }
 };
@@ -378,12 +376,11 @@ struct StaMldConfiguration {
     using Record = StaMldConfigurationRecord;
     static constexpr Policy policy{};
     static constexpr auto affiliated = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.bytes(NVP(e.affiliated_sta_mac)) &&
-               w.bytes(NVP(e.reserved));
+        return w.mac(NVP(e.bssid)) && w.mac(NVP(e.affiliated_sta_mac)) && w.bytes(NVP(e.reserved));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sta_mld_mac)) && w.bytes(NVP(r.ap_mld_mac)) &&
+        return w.mac(NVP(r.sta_mld_mac)) && w.mac(NVP(r.ap_mld_mac)) &&
                w.u8(NVP_CODE(r.mode_flags)) && w.bytes(NVP(r.reserved)) &&
                w.list(r.affiliated_stas_nr, NVP(r.affiliated_stas), affiliated) && w.end();
     }
@@ -407,10 +404,9 @@ struct AffiliatedStaMetrics {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sta_mac)) && w.u32(NVP(r.bytes_sent)) &&
-               w.u32(NVP(r.bytes_received)) && w.u32(NVP(r.packets_sent)) &&
-               w.u32(NVP(r.packets_received)) && w.u32(NVP(r.packets_sent_errors)) &&
-               w.rest_bytes(r.reserved_size, NVP(r.reserved));
+        return w.mac(NVP(r.sta_mac)) && w.u32(NVP(r.bytes_sent)) && w.u32(NVP(r.bytes_received)) &&
+               w.u32(NVP(r.packets_sent)) && w.u32(NVP(r.packets_received)) &&
+               w.u32(NVP(r.packets_sent_errors)) && w.bytes(rest(r.reserved_size), NVP(r.reserved));
     }
 };
 
@@ -435,12 +431,12 @@ struct AffiliatedApMetrics {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.u32(NVP(r.packets_sent)) &&
+        return w.mac(NVP(r.bssid)) && w.u32(NVP(r.packets_sent)) &&
                w.u32(NVP(r.packets_received)) && w.u32(NVP(r.packets_sent_errors)) &&
                w.u32(NVP(r.unicast_bytes_sent)) && w.u32(NVP(r.unicast_bytes_received)) &&
                w.u32(NVP(r.multicast_bytes_sent)) && w.u32(NVP(r.multicast_bytes_received)) &&
                w.u32(NVP(r.broadcast_bytes_sent)) && w.u32(NVP(r.broadcast_bytes_received)) &&
-               w.rest_bytes(r.reserved_size, NVP(r.reserved));
+               w.bytes(rest(r.reserved_size), NVP(r.reserved));
     }
 };
 
@@ -474,13 +470,13 @@ struct EhtOperations {
     using Record = EhtOperationsRecord;
     static constexpr Policy policy{};
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) &&
+        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) &&
                w.u32(NVP_CODE(e.basic_eht_mcs_nss)) && w.u8(NVP_CODE(e.control)) &&
                w.u8(NVP(e.ccfs0)) && w.u8(NVP(e.ccfs1)) &&
                w.u16(NVP_CODE(e.disabled_subchannel_bitmap)) && w.bytes(NVP(e.reserved));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.list(e.bsss_nr, NVP(e.bsss), bss) &&
+        return w.mac(NVP(e.radio_id)) && w.list(e.bsss_nr, NVP(e.bsss), bss) &&
                w.bytes(NVP(e.reserved));
     };
     template <class W, class R>

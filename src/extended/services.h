@@ -45,10 +45,9 @@ struct PrioritizationRule {
                         bits(NVP(r.match_destination_mac), 1, 1),
                         bits(NVP(r.destination_mac_match_sense), 0, 1)) &&
                w.when(low_bit_set(r.match_up), [&] { return w.u8(NVP(r.up)); }) &&
-               w.when(low_bit_set(r.match_source_mac),
-                      [&] { return w.bytes(NVP(r.source_mac)); }) &&
+               w.when(low_bit_set(r.match_source_mac), [&] { return w.mac(NVP(r.source_mac)); }) &&
                w.when(low_bit_set(r.match_destination_mac),
-                      [&] { return w.bytes(NVP(r.destination_mac)); });
+                      [&] { return w.mac(NVP(r.destination_mac)); });
     }
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -94,8 +93,7 @@ struct DeviceInventory {
     using Record = DeviceInventoryRecord;
     static constexpr Policy policy{};
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) &&
-               w.sized_text(e.chipset_vendor_size, NVP(e.chipset_vendor));
+        return w.mac(NVP(e.radio_id)) && w.sized_text(e.chipset_vendor_size, NVP(e.chipset_vendor));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -121,7 +119,7 @@ struct AgentList {
     using Record = AgentListRecord;
     static constexpr Policy policy{};
     static constexpr auto agent = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.al_mac)) && w.u8(NVP(e.profile)) && w.u8(NVP_CODE(e.security));
+        return w.mac(NVP(e.al_mac)) && w.u8(NVP(e.profile)) && w.u8(NVP_CODE(e.security));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -143,7 +141,7 @@ struct QosManagementPolicyRecord {
 struct QosManagementPolicy {
     using Record = QosManagementPolicyRecord;
     static constexpr Policy policy{};
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.mac(NVP(e.mac_address)); };
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.list(r.mscs_disallowed_nr, NVP(r.mscs_disallowed), sta) &&
@@ -166,8 +164,8 @@ struct QosManagementDescriptor {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(NVP(r.qmid)) && w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.client_mac)) &&
-               w.rest_bytes(r.descriptor_elements_size, NVP(r.descriptor_elements));
+        return w.u16(NVP(r.qmid)) && w.mac(NVP(r.bssid)) && w.mac(NVP(r.client_mac)) &&
+               w.bytes(rest(r.descriptor_elements_size), NVP(r.descriptor_elements));
     }
 };
 
@@ -184,7 +182,7 @@ struct ControllerCapability {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.flags)) && w.rest_bytes(r.more_size, NVP(r.more));
+        return w.u8(NVP_CODE(r.flags)) && w.bytes(rest(r.more_size), NVP(r.more));
     }
 };
 

@@ -141,6 +141,11 @@ CORVEX_JSON_API char *corvex_tlv_explain(const uint8_t *tlv, size_t size) {
     return why.empty() ? nullptr : text_out(why);
 }
 
+CORVEX_JSON_API const char *corvex_tlv_layout_note(uint8_t tlv_type) {
+    const corvex::json::JsonFormat *format = corvex::json::json_format_for(tlv_type);
+    return format != nullptr ? format->layout_note : nullptr;
+}
+
 CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t size,
                                                     size_t *differs_at, char **reason) {
     corvex::json::take_diagnostics();

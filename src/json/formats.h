@@ -11,7 +11,20 @@ namespace corvex::json {
 struct JsonFormat {
     void (*print)(Printer &, const void *record);
     bool (*read)(JsonReader &, void *record);
+    // What a peer that follows the published layout should know of this one, when it
+    // differs from it; null for most formats.
+    const char *layout_note;
 };
+
+// A description may carry `static constexpr const char *layout_note`.
+template <class D>
+constexpr const char *layout_note_of() {
+    if constexpr (requires { D::layout_note; }) {
+        return D::layout_note;
+    } else {
+        return nullptr;
+    }
+}
 
 template <class D>
 constexpr JsonFormat json_format_of() {
@@ -19,6 +32,7 @@ constexpr JsonFormat json_format_of() {
     return {
         [](Printer &w, const void *r) { D::walk(w, *static_cast<const R *>(r)); },
         [](JsonReader &w, void *r) { return D::walk(w, *static_cast<R *>(r)); },
+        layout_note_of<D>(),
     };
 }
 

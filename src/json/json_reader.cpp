@@ -67,7 +67,11 @@ bool JsonReader::too_long(const char *name, size_t size, size_t limit) {
 const Json *JsonReader::find(const char *name) {
     const auto found = object_.find(name);
     if (found == object_.end()) {
-        fail(name, "missing");
+        if (optional_) {
+            missing_ = name;
+        } else {
+            fail(name, "missing");
+        }
         return nullptr;
     }
     taken_.emplace_back(name);

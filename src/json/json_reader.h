@@ -19,7 +19,7 @@
 
 namespace corvex::json {
 
-class JsonReader : public Choices {
+class JsonReader : public Vocabulary<JsonReader> {
   public:
     // Reads the fields of `object`; `path` prefixes every message, `allowed` names keys
     // of the object that are not fields and may be present.
@@ -52,11 +52,28 @@ class JsonReader : public Choices {
     template <size_t N>
     bool bytes(Named<uint8_t[N]> f) {
         std::vector<uint8_t> b;
-        if (!byte_field(f.name, N == 6, b)) return false;
+        if (!byte_field(f.name, f.shown == Shown::mac, b)) return false;
         if (b.size() != N)
             return fail(f.name, std::to_string(b.size()) + " bytes, not " + std::to_string(N));
         std::memcpy(f.value, b.data(), N);
         return true;
+    }
+    // The size comes from the bytes given. A run of its own length must begin with it; an
+    // empty one is kept as one byte holding 0.
+    template <class S, class B>
+    bool bytes(S &&size, Named<B *> data, const char * = nullptr) {
+        const auto s = size_of(size);
+        if (s.from != From::own_length) {
+            return run(*s.value, data, s.from == From::size_field ? s.overhead : 0);
+        }
+        std::vector<uint8_t> b;
+        if (!byte_field(data.name, false, b)) return false;
+        if (!b.empty() && b[0] != b.size()) {
+            return fail(data.name, "its first byte, " + std::to_string(b[0]) +
+                                       ", must be its length, " + std::to_string(b.size()));
+        }
+        if (b.empty()) b.push_back(0);
+        return copy(data.name, b, 0, data.value);
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -66,7 +83,6 @@ class JsonReader : public Choices {
         f.value = expected;
         return true;
     }
-    bool size_field(Named<uint8_t>) { return true; }  // set with the run it sizes
     bool at_most(Named<uint8_t> f, uint8_t limit) {
         const Json *v = find(f.name);
         uint64_t n = 0;
@@ -85,8 +101,11 @@ class JsonReader : public Choices {
         length = static_cast<uint8_t>(t.size());
         return true;
     }
-    template <class N, class E, class F>
-    bool list(N &count, Named<E *> array, F &&each, const char * = nullptr) {
+    // A count, on the wire or not, from the array's length.
+    template <class S, class E, class F>
+    bool list(S &&size, Named<E *> array, F &&each, const char * = nullptr) {
+        using N = std::remove_reference_t<decltype(*size_of(size).value)>;
+        N &count = *size_of(size).value;
         const Json *v = find(array.name);
         if (v == nullptr) return false;
         if (!v->is_array()) return fail(array.name, "expected an array");
@@ -108,39 +127,22 @@ class JsonReader : public Choices {
         }
         return true;
     }
-    template <class N, class E, class F>
-    bool rest_list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
-        return list(count, array, each, oom);
-    }
-    template <class N, class B>
-    bool blob(N &count, Named<B *> data, const char * = nullptr) {
-        return run(count, data, 0);
-    }
-    template <class N, class B>
-    bool rest_bytes(N &count, Named<B *> data, const char * = nullptr) {
-        return run(count, data, 0);
-    }
-    template <class N>
-    bool blob_sized_by(N &length, size_t overhead, Named<uint8_t *> data, const char * = nullptr) {
-        return run(length, data, overhead);
-    }
-    // Required when it would be sent; taken, though not sent, when given otherwise.
-    template <class T, size_t N>
-    bool trailing(Condition<T> condition, Named<uint8_t[N]> f) {
-        return !(condition.holds() || object_.contains(f.name)) || bytes(f);
+    // A part that a receiver reads whenever the value holds it is required when it would
+    // be sent, and taken, though not sent, when given otherwise: given in part, it is
+    // refused for what is missing.
+    template <class T, class F>
+    bool when(Condition<T> condition, F &&body) {
+        if (condition.holds()) return body();
+        if (!condition.read_whenever_held) return true;
+        const size_t taken = taken_.size();
+        missing_ = nullptr;
+        optional_ = true;
+        const bool read = body();
+        optional_ = false;
+        if (read || missing_ == nullptr) return read;
+        return taken_.size() == taken || fail(missing_, "missing");
     }
 
-    // The run's first byte is its own length; an empty run is kept as one byte holding 0.
-    bool self_sized(Named<uint8_t *> f, const char * = nullptr) {
-        std::vector<uint8_t> b;
-        if (!byte_field(f.name, false, b)) return false;
-        if (!b.empty() && b[0] != b.size()) {
-            return fail(f.name, "its first byte, " + std::to_string(b[0]) +
-                                    ", must be its length, " + std::to_string(b.size()));
-        }
-        if (b.empty()) b.push_back(0);
-        return copy(f.name, b, 0, f.value);
-    }
     // A text sent up to its first zero, so it may hold none; the record owns it.
     template <class N>
     bool rest_text(N &held, Named<uint8_t *> f, const char * = nullptr) {
@@ -180,6 +182,7 @@ class JsonReader : public Choices {
 
     template <class T>
     bool number(Named<T> f, uint64_t limit, const char *type) {
+        if (f.shown == Shown::size) return true;  // set with the run it sizes
         const Json *v = find(f.name);
         uint64_t n = 0;
         if (v == nullptr || !unsigned_value(f.name, *v, n)) return false;
@@ -231,6 +234,9 @@ class JsonReader : public Choices {
     std::string path_;
     std::vector<std::string> taken_;
     std::string error_;
+    // While a part that may be left out is read, a missing key is noted, not refused.
+    bool optional_ = false;
+    const char *missing_ = nullptr;
 };
 
 }  // namespace corvex::json

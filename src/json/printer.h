@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
 #include "json/output.h"
 #include "walkers.h"
 
 namespace corvex::json {
 
-class Printer : public Choices {
+class Printer : public Vocabulary<Printer> {
   public:
     explicit Printer(Output &out) : out_(out) {}
 
@@ -35,13 +34,18 @@ class Printer : public Choices {
     }
     template <class T, size_t N>
     bool bytes(Named<T[N]> f) {
-        if (N == 6) {
+        if (probing_) return found(std::any_of(f.value, f.value + N, [](T b) { return b != 0; }));
+        if (f.shown == Shown::mac) {
             out_.mac_field(f.name, f.value);
         } else {
             out_.key(f.name);
             out_.hex(f.value, N);
         }
         return true;
+    }
+    template <class S, class P>
+    bool bytes(S &&size, Named<P> data, const char * = nullptr) {
+        return shown_run(data, run_held(size_of(size), data.value));
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -53,22 +57,18 @@ class Printer : public Choices {
         return true;
     }
     template <class T>
-    bool size_field(Named<T>) {
-        return true;
-    }
-    template <class T>
     bool at_most(Named<T> f, uint8_t) {
         return number(f, 1);
     }
     template <class T, size_t N>
     bool text(uint8_t length, Named<T[N]> f, uint8_t) {
-        out_.key(f.name);
-        out_.text(reinterpret_cast<const uint8_t *>(f.value), length < N ? length : N);
-        return true;
+        return shown_text(f.name, reinterpret_cast<const uint8_t *>(f.value),
+                          length < N ? length : N);
     }
-    template <class N, class P, class F>
-    bool list(N count, Named<P> array, F &&each, const char * = nullptr) {
-        const size_t entries = array.value == nullptr ? 0 : count;
+    template <class S, class P, class F>
+    bool list(S &&size, Named<P> array, F &&each, const char * = nullptr) {
+        const size_t entries = array.value == nullptr ? 0 : *size_of(size).value;
+        if (probing_) return found(entries != 0);
         out_.begin_list(array.name, entries);
         for (size_t i = 0; i < entries; ++i) {
             out_.begin_entry();
@@ -78,66 +78,69 @@ class Printer : public Choices {
         out_.end_list();
         return true;
     }
-    template <class N, class P, class F>
-    bool rest_list(N count, Named<P> array, F &&each, const char *oom = nullptr) {
-        return list(count, array, each, oom);
-    }
-    template <class N, class P>
-    bool blob(N count, Named<P> data, const char * = nullptr) {
-        return run(data, data.value == nullptr ? 0 : count);
-    }
-    template <class N, class P>
-    bool rest_bytes(N count, Named<P> data, const char *oom = nullptr) {
-        return blob(count, data, oom);
-    }
-    template <class N, class P>
-    bool blob_sized_by(N length, size_t overhead, Named<P> data, const char * = nullptr) {
-        return run(data, data.value == nullptr || length < overhead ? 0 : length - overhead);
-    }
-    // Shown when it would be sent, and also when a receiver found one where a sender would
-    // not have put it.
-    template <class T, class U, size_t N>
-    bool trailing(Condition<T> condition, Named<U[N]> f) {
-        const bool held =
-            std::any_of(std::begin(f.value), std::end(f.value), [](uint8_t b) { return b != 0; });
-        return !(condition.holds() || held) || bytes(f);
-    }
-    template <class P>
-    bool self_sized(Named<P> f, const char * = nullptr) {
-        return run(f, f.value == nullptr ? 0 : f.value[0]);
+    // A part that a receiver reads whenever the value holds it is shown when it would be
+    // sent, and also when a receiver found one where a sender would not have put it: when
+    // it holds anything but zeros.
+    template <class T, class F>
+    bool when(Condition<T> condition, F &&body) {
+        if (condition.holds()) return body();
+        if (!condition.read_whenever_held) return true;
+        const bool outer = probing_;
+        probing_ = true;
+        held_ = false;
+        body();
+        probing_ = outer;
+        return !held_ || body();
     }
     template <class N, class P>
     bool rest_text(N, Named<P> f, const char * = nullptr) {
-        out_.key(f.name);
-        out_.text(f.value, f.value == nullptr ? 0 : text_length(f.value));
-        return true;
+        return shown_text(f.name, f.value, f.value == nullptr ? 0 : text_length(f.value));
     }
     template <class N, class P>
     bool sized_text(N count, Named<P> f, const char * = nullptr) {
-        out_.key(f.name);
-        out_.text(reinterpret_cast<const uint8_t *>(f.value), f.value == nullptr ? 0 : count);
-        return true;
+        return shown_text(f.name, reinterpret_cast<const uint8_t *>(f.value),
+                          f.value == nullptr ? 0 : count);
     }
 
   private:
     template <class T>
     bool number(Named<T> f, unsigned width) {
-        out_.number_field(f.name, f.value, width, f.code);
+        if (probing_) return found(f.value != 0);
+        if (f.shown != Shown::size)
+            out_.number_field(f.name, f.value, width, f.shown == Shown::code);
         return true;
     }
     template <class T>
     void bit_field(Bits<T> f) {
         if (f.rule == BitRule::decoded_only) return;  // never sent
-        out_.number_field(f.field.name, f.field.value, 1, false);
+        if (probing_) {
+            found(f.field.value != 0);
+        } else {
+            out_.number_field(f.field.name, f.field.value, 1, false);
+        }
     }
     template <class P>
-    bool run(Named<P> f, size_t size) {
+    bool shown_run(Named<P> f, size_t size) {
+        if (probing_) return found(size != 0);
         out_.key(f.name);
         out_.hex(reinterpret_cast<const uint8_t *>(f.value), size);
         return true;
     }
+    bool shown_text(const char *name, const uint8_t *text, size_t size) {
+        if (probing_) return found(size != 0);
+        out_.key(name);
+        out_.text(text, size);
+        return true;
+    }
+    // While probing whether a part holds anything, fields are only looked at.
+    bool found(bool something) {
+        held_ = held_ || something;
+        return true;
+    }
 
     Output &out_;
+    bool probing_ = false;
+    bool held_ = false;
 };
 
 }  // namespace corvex::json

@@ -195,7 +195,7 @@ bool raw_from_json(const Json &object, const std::string &path, uint8_t type,
     JsonReader reader(object, path, {"tlv_type", "tlv_name", "error"});
     uint16_t size = 0;
     uint8_t *bytes = nullptr;
-    const bool read = reader.rest_bytes(size, Named{bytes, "raw"}) && reader.finish();
+    const bool read = reader.bytes(rest(size), Named{bytes, "raw"}) && reader.finish();
     if (read && size > 0xFFFF - 3) {
         error = (path.empty() ? "raw" : path + ".raw") + ": " + std::to_string(size) +
                 " bytes, at most 65532";

@@ -18,17 +18,17 @@ struct BeaconMetricsQuery {
 
     // The report's length byte counts its operating class as well as its channels.
     static constexpr auto ch_report = [](auto &w, auto &e) {
-        return w.size_field(NVP(e.report_len)) && w.u8(NVP(e.op_class)) &&
-               w.blob_sized_by(e.report_len, sizeof e.op_class, NVP(e.ch_list));
+        return w.u8(NVP_SIZE(e.report_len)) && w.u8(NVP(e.op_class)) &&
+               w.bytes(sized_by(e.report_len, sizeof e.op_class), NVP(e.ch_list));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sta_addr)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.channel)) &&
-               w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.reporting_detail)) &&
+        return w.mac(NVP(r.sta_addr)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.channel)) &&
+               w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.reporting_detail)) &&
                w.text(r.ssid_len, NVP(r.ssid), kSsidCapacity) &&
                w.list(r.ch_reports_nr, NVP(r.ch_report), ch_report) &&
-               w.blob(r.elem_ids_nr, NVP(r.elem_list));
+               w.bytes(r.elem_ids_nr, NVP(r.elem_list));
     }
 };
 
@@ -36,11 +36,14 @@ struct BeaconMetricsQuery {
 struct BeaconMetricsResponse {
     using Record = tlv_beacon_metrics_resp;
     static constexpr Policy policy = kNonEmpty;
+    static constexpr const char *layout_note =
+        "this codec reads the count as a number of bytes, the standard layout as a number of "
+        "elements: a standard peer's report is cut or refused";
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.sta_addr)) && w.u8(NVP(r.reserved)) &&
-               w.blob(r.report_elems_nr, NVP(r.report_elem));
+        return w.mac(NVP(r.sta_addr)) && w.u8(NVP(r.reserved)) &&
+               w.bytes(r.report_elems_nr, NVP(r.report_elem));
     }
 };
 

@@ -17,7 +17,7 @@ struct Request {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
                w.packed(bits(NVP_CODE(e.cac_method), 5, 3),
                         bits(NVP_CODE(e.cac_comp_action), 3, 2));
     };
@@ -33,7 +33,7 @@ struct Termination {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch));
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch));
     };
 
     template <class W, class R>
@@ -55,7 +55,7 @@ struct CompletionReport {
         return w.u8(NVP(e.op_class_detected)) && w.u8(NVP(e.ch_detected));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
                w.u8(NVP_CODE(e.completion_status)) && w.list(e.nbr_pairs, NVP(e.pair_data), pair);
     };
 
@@ -90,14 +90,14 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
     };
     static constexpr auto cac_type = [](auto &w, auto &e) {
         return w.u8(NVP_CODE(e.cac_method_supported)) && w.u24le(NVP(e.duration)) &&
                w.list(e.nbr_op_classes, NVP(e.op_class_data), op_class);
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.list(e.nbr_cac_types, NVP(e.cac_data), cac_type);
+        return w.mac(NVP(e.radio_id)) && w.list(e.nbr_cac_types, NVP(e.cac_data), cac_type);
     };
 
     // The two characters of the country code make one big-endian number.

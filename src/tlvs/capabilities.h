@@ -28,12 +28,12 @@ struct RadioBasicCapabilities {
 
     static constexpr auto op_class = [](auto &w, auto &e) {
         return w.u8(NVP(e.op_class)) && w.u8(NVP(e.max_tx_power)) &&
-               w.blob(e.non_op_ch_nr, NVP(e.channel));
+               w.bytes(e.non_op_ch_nr, NVP(e.channel));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.max_bss_nr)) &&
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP(r.max_bss_nr)) &&
                w.list(r.operating_classes_nr, NVP(r.operating_class), op_class);
     }
 };
@@ -45,7 +45,7 @@ struct HtCapabilities {
     // Bit 0 is kept as received, but a sender always clears it.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.max_tx_streams_supported), 6, 2),
                         bits(NVP(r.max_rx_streams_supported), 4, 2),
                         bits(NVP(r.gi_20_support), 3, 1), bits(NVP(r.gi_40_support), 2, 1),
@@ -59,7 +59,7 @@ struct VhtCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u16(NVP_CODE(r.vht_tx_mcs_supported)) &&
+        return w.mac(NVP(r.radio_id)) && w.u16(NVP_CODE(r.vht_tx_mcs_supported)) &&
                w.u16(NVP_CODE(r.vht_rx_mcs_supported)) &&
                w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
                         bits(NVP(r.max_rx_streams_supported), 2, 3),
@@ -76,7 +76,7 @@ struct HeCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.blob(r.he_mcs_len, NVP(r.he_mcs_supported)) &&
+        return w.mac(NVP(r.radio_id)) && w.bytes(r.he_mcs_len, NVP(r.he_mcs_supported)) &&
                w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
                         bits(NVP(r.max_rx_streams_supported), 2, 3),
                         bits(NVP(r.he_8080_support), 1, 1), bits(NVP(r.he_160_support), 0, 1)) &&

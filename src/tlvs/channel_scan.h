@@ -26,11 +26,11 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
     };
     // `reserve` has no part in the flags byte.
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) &&
+        return w.mac(NVP(e.radio_id)) &&
                w.packed(bits(NVP(e.on_boot), 7, 1), bits(NVP(e.scan_impact), 5, 2)) &&
                w.u32(NVP(e.min_scan_interval)) &&
                w.list(e.nbr_op_classes, NVP(e.op_class), op_class);
@@ -47,10 +47,10 @@ struct Request {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.blob(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.list(e.nbr_op_class, NVP(e.op_class_data), op_class);
+        return w.mac(NVP(e.radio_id)) && w.list(e.nbr_op_class, NVP(e.op_class_data), op_class);
     };
 
     // The fresh-scan flag travels as the whole byte, unmasked.
@@ -66,7 +66,7 @@ struct Result {
 
     // The BSS load figures follow only when the byte before them says so.
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.sized_text(e.ssid_len, NVP(e.ssid)) &&
+        return w.mac(NVP(e.bssid)) && w.sized_text(e.ssid_len, NVP(e.ssid)) &&
                w.u8(NVP(e.signal_strength)) && w.sized_text(e.ch_band_len, NVP(e.ch_bandwidth)) &&
                w.u8(NVP(e.bss_load_elm_present)) && w.when(is_nonzero(e.bss_load_elm_present), [&] {
                    return w.u8(NVP(e.ch_util)) && w.u16(NVP(e.sta_count));
@@ -76,14 +76,14 @@ struct Result {
     // A failed scan has nothing to report beyond its status.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.ch)) &&
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.ch)) &&
                w.u8(NVP_CODE(r.scan_res)) &&
                w.when(is_zero(r.scan_res), [&] { return findings(w, r); });
     }
 
     template <class W, class R>
     static bool findings(W &w, R &r) {
-        return w.blob(r.time_len, NVP(r.timestamp)) && w.u8(NVP(r.utilization)) &&
+        return w.bytes(r.time_len, NVP(r.timestamp)) && w.u8(NVP(r.utilization)) &&
                w.u8(NVP(r.noise)) && w.list(r.nbr_neighbors, NVP(r.neighbor_data), neighbor) &&
                w.u32(NVP(r.agg_scan_duration)) && w.packed(bits(NVP(r.scan_type), 7, 1));
     }

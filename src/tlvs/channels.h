@@ -15,13 +15,13 @@ struct ChannelPreference {
 
     // The preference byte follows every operating class, also one without channels.
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.blob(e.channel_nr, NVP(e.channel_list)) &&
+        return w.u8(NVP(e.op_class)) && w.bytes(e.channel_nr, NVP(e.channel_list)) &&
                w.packed(bits(NVP(e.preference), 4, 4), bits(NVP_CODE(e.preference_reason), 0, 4));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.list(r.ch_preference_op_class_nr, NVP(r.op_class), op_class);
     }
 };
@@ -39,7 +39,7 @@ struct RadioOperationRestriction {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.list(r.op_restricted_op_class_nr, NVP(r.restricted_op_class), op_class);
     }
 };
@@ -49,7 +49,7 @@ struct TransmitPowerLimit {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.tx_power_limit));
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP(r.tx_power_limit));
     }
 };
 
@@ -58,7 +58,7 @@ struct ChannelSelectionResponse {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
     }
 };
 
@@ -72,7 +72,7 @@ struct OperatingChannelReport {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.list(r.op_ch_op_class_nr, NVP(r.op_ch_op_class), op_class) &&
                w.u8(NVP(r.curr_tx_power));
     }

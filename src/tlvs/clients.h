@@ -12,7 +12,7 @@ struct ClientInfo {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 12};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.client_addr));
+        return w.mac(NVP(r.bssid)) && w.mac(NVP(r.client_addr));
     }
 };
 
@@ -22,10 +22,14 @@ struct ClientCapabilityReport {
     using Record = tlv_client_cap_report;
     static constexpr Policy policy{
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
+    static constexpr const char *layout_note =
+        "this codec reads a length byte in front of the frame body, which the standard layout "
+        "does not have: a standard peer's frame body is cut or refused";
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.result_code)) &&
-               w.when(is_zero(r.result_code), [&] { return w.self_sized(NVP(r.frame_body)); });
+        return w.u8(NVP_CODE(r.result_code)) && w.when(is_zero(r.result_code), [&] {
+            return w.bytes(own_length, NVP(r.frame_body));
+        });
     }
 };
 
@@ -34,7 +38,7 @@ struct ClientAssociationEvent {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 13};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.client_addr)) && w.bytes(NVP(r.bssid)) &&
+        return w.mac(NVP(r.client_addr)) && w.mac(NVP(r.bssid)) &&
                w.packed(bits(NVP(r.assoc_event), 7, 1));
     }
 };
@@ -44,7 +48,7 @@ struct StaMacAddress {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr));
+        return w.mac(NVP(r.addr));
     }
 };
 

@@ -23,7 +23,7 @@ struct ErrorCode {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.reason_code)) && w.bytes(NVP(r.addr));
+        return w.u8(NVP_CODE(r.reason_code)) && w.mac(NVP(r.addr));
     }
 };
 

@@ -28,7 +28,7 @@ struct SearchedService {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.blob(r.searched_services_list, NVP_CODE(r.service));
+        return w.bytes(r.searched_services_list, NVP_CODE(r.service));
     }
 };
 
@@ -38,7 +38,7 @@ struct RadioIdentifier {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id));
+        return w.mac(NVP(r.radio_id));
     }
 };
 
@@ -50,10 +50,10 @@ struct OperationalBss {
     static constexpr uint8_t kSsidCapacity = 32;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.text(e.ssid_len, NVP(e.ssid), kSsidCapacity);
+        return w.mac(NVP(e.bssid)) && w.text(e.ssid_len, NVP(e.ssid), kSsidCapacity);
     };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.list(e.bss_nr, NVP(e.bss), bss);
+        return w.mac(NVP(e.radio_id)) && w.list(e.bss_nr, NVP(e.bss), bss);
     };
 
     template <class W, class R>
@@ -67,11 +67,11 @@ struct AssociatedClients {
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
     static constexpr auto client = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.client_addr)) && w.u16(NVP(e.uptime));
+        return w.mac(NVP(e.client_addr)) && w.u16(NVP(e.uptime));
     };
     // The client count is 16 bits wide, on the wire as in the record.
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.list(e.assoc_clients_nr, NVP(e.clients), client);
+        return w.mac(NVP(e.bssid)) && w.list(e.assoc_clients_nr, NVP(e.clients), client);
     };
 
     template <class W, class R>

@@ -20,17 +20,17 @@ struct Transmitter {
                                    .minimum = kAddresses + kEntry};
 
     static constexpr auto link = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.local_interface_address)) &&
-               w.bytes(NVP(e.neighbor_interface_address)) && w.u16(NVP_CODE(e.intf_type)) &&
-               w.u8(NVP(e.bridge_flag)) && w.u32(NVP(e.packet_errors)) &&
-               w.u32(NVP(e.transmitted_packets)) && w.u16(NVP(e.mac_throughput_capacity)) &&
-               w.u16(NVP(e.link_availability)) && w.u16(NVP(e.phy_rate));
+        return w.mac(NVP(e.local_interface_address)) && w.mac(NVP(e.neighbor_interface_address)) &&
+               w.u16(NVP_CODE(e.intf_type)) && w.u8(NVP(e.bridge_flag)) &&
+               w.u32(NVP(e.packet_errors)) && w.u32(NVP(e.transmitted_packets)) &&
+               w.u16(NVP(e.mac_throughput_capacity)) && w.u16(NVP(e.link_availability)) &&
+               w.u16(NVP(e.phy_rate));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.local_al_address)) && w.bytes(NVP(r.neighbor_al_address)) &&
-               w.rest_list(r.transmitter_link_metrics_nr, NVP(r.transmitter_link_metrics), link);
+        return w.mac(NVP(r.local_al_address)) && w.mac(NVP(r.neighbor_al_address)) &&
+               w.list(rest(r.transmitter_link_metrics_nr), NVP(r.transmitter_link_metrics), link);
     }
 };
 
@@ -44,15 +44,15 @@ struct Receiver {
                                    .encode_oom = text::kOomSpaced};
 
     static constexpr auto link = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.local_interface_address)) &&
-               w.bytes(NVP(e.neighbor_interface_address)) && w.u16(NVP_CODE(e.intf_type)) &&
-               w.u32(NVP(e.packet_errors)) && w.u32(NVP(e.packets_received)) && w.u8(NVP(e.rssi));
+        return w.mac(NVP(e.local_interface_address)) && w.mac(NVP(e.neighbor_interface_address)) &&
+               w.u16(NVP_CODE(e.intf_type)) && w.u32(NVP(e.packet_errors)) &&
+               w.u32(NVP(e.packets_received)) && w.u8(NVP(e.rssi));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.local_al_address)) && w.bytes(NVP(r.neighbor_al_address)) &&
-               w.rest_list(r.receiver_link_metrics_nr, NVP(r.receiver_link_metrics), link);
+        return w.mac(NVP(r.local_al_address)) && w.mac(NVP(r.neighbor_al_address)) &&
+               w.list(rest(r.receiver_link_metrics_nr), NVP(r.receiver_link_metrics), link);
     }
 };
 

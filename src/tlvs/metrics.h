@@ -14,7 +14,7 @@ struct ApMetricQuery {
     using Record = tlv_ap_metric_query;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto bssid = [](auto &w, auto &e) { return w.bytes(NVP(e.bssid)); };
+    static constexpr auto bssid = [](auto &w, auto &e) { return w.mac(NVP(e.bssid)); };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -32,7 +32,7 @@ struct ApMetrics {
     // The best-effort parameters travel whatever their flag says.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.u8(NVP(r.channel_utilization)) &&
+        return w.mac(NVP(r.bssid)) && w.u8(NVP(r.channel_utilization)) &&
                w.u16(NVP(r.total_assoc_stas)) &&
                w.packed(bits(NVP(r.is_ac_be), 7, 1), bits(NVP(r.is_ac_bk), 6, 1),
                         bits(NVP(r.is_ac_vo), 5, 1), bits(NVP(r.is_ac_vi), 4, 1)) &&
@@ -51,14 +51,13 @@ struct AssociatedStaLinkMetrics {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bssid = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u32(NVP(e.time_delta)) &&
-               w.u32(NVP(e.dl_mac_data_rate)) && w.u32(NVP(e.ul_mac_data_rate)) &&
-               w.u8(NVP(e.ul_rcpi));
+        return w.mac(NVP(e.bssid)) && w.u32(NVP(e.time_delta)) && w.u32(NVP(e.dl_mac_data_rate)) &&
+               w.u32(NVP(e.ul_mac_data_rate)) && w.u8(NVP(e.ul_rcpi));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr)) && w.list(r.bssid_nr, NVP(r.sta_link_metrics_bssid), bssid);
+        return w.mac(NVP(r.addr)) && w.list(r.bssid_nr, NVP(r.sta_link_metrics_bssid), bssid);
     }
 };
 
@@ -66,7 +65,7 @@ struct UnassociatedStaLinkMetricsQuery {
     using Record = tlv_unassoc_sta_link_metrics_query;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.mac(NVP(e.addr)); };
     static constexpr auto channel = [](auto &w, auto &e) {
         return w.u8(NVP(e.channel)) && w.list(e.sta_mac_nr, NVP(e.sta_mac), sta);
     };
@@ -85,7 +84,7 @@ struct UnassociatedStaLinkMetricsResponse {
         .rule = LengthRule::non_empty, .empty = text::kEmpty, .array_oom = nullptr};
 
     static constexpr auto sta = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.addr)) && w.u8(NVP(e.channel)) && w.u32(NVP(e.time_delta)) &&
+        return w.mac(NVP(e.addr)) && w.u8(NVP(e.channel)) && w.u32(NVP(e.time_delta)) &&
                w.u8(NVP(e.ul_rcpi));
     };
 
@@ -101,7 +100,7 @@ struct AssociatedStaTrafficStats {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr)) && w.u32(NVP(r.bytes_sent)) && w.u32(NVP(r.bytes_received)) &&
+        return w.mac(NVP(r.addr)) && w.u32(NVP(r.bytes_sent)) && w.u32(NVP(r.bytes_received)) &&
                w.u32(NVP(r.packets_sent)) && w.u32(NVP(r.packets_received)) &&
                w.u32(NVP(r.tx_packets_err)) && w.u32(NVP(r.rx_packets_err)) &&
                w.u32(NVP(r.retransmission_cnt));

@@ -12,9 +12,9 @@ struct SteeringPolicy {
     using Record = tlv_steering_policy;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.mac(NVP(e.addr)); };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.u8(NVP_CODE(e.steering_policy)) &&
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP_CODE(e.steering_policy)) &&
                w.u8(NVP(e.channel_utilization_thres)) && w.u8(NVP(e.rcpi_steering_thres));
     };
 
@@ -32,7 +32,7 @@ struct MetricReportingPolicy {
 
     // The low six bits of the flags byte are reserved; `reserved` has no part in them.
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.radio_id)) && w.u8(NVP(e.rcpi_thres)) &&
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.rcpi_thres)) &&
                w.u8(NVP(e.rcpi_hysteresis_margin)) && w.u8(NVP(e.channel_utilization_thres)) &&
                w.packed(bits(NVP(e.is_assoc_sta_traffic_stats), 7, 1),
                         bits(NVP(e.is_assoc_sta_link_metrics), 6, 1));

@@ -65,7 +65,7 @@ struct Profile2ErrorCode {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.u8(NVP_CODE(r.reason_code)) &&
-               w.when(in_range(r.reason_code, 7, 8), [&] { return w.bytes(NVP(r.bssid)); });
+               w.when(in_range(r.reason_code, 7, 8), [&] { return w.mac(NVP(r.bssid)); });
     }
 };
 
@@ -75,7 +75,7 @@ struct RadioAdvancedCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) &&
+        return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.combined_front_back), 7, 1), bits(NVP(r.combined_p1_p2), 6, 1));
     }
 };

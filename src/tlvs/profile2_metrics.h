@@ -25,7 +25,7 @@ struct RadioMetrics {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.radio_id)) && w.u8(NVP(r.noise)) && w.u8(NVP(r.transmit)) &&
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP(r.noise)) && w.u8(NVP(r.transmit)) &&
                w.u8(NVP(r.receive_self)) && w.u8(NVP(r.receive_other));
     }
 };
@@ -36,7 +36,7 @@ struct ApExtendedMetrics {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.u32(NVP(r.uni_bytes_sent)) &&
+        return w.mac(NVP(r.bssid)) && w.u32(NVP(r.uni_bytes_sent)) &&
                w.u32(NVP(r.uni_bytes_recv)) && w.u32(NVP(r.multi_bytes_sent)) &&
                w.u32(NVP(r.multi_bytes_recv)) && w.u32(NVP(r.bro_bytes_sent)) &&
                w.u32(NVP(r.bro_bytes_recv));
@@ -48,14 +48,14 @@ struct StaExtendedLinkMetrics {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u32(NVP(e.last_data_dwn_rate)) &&
+        return w.mac(NVP(e.bssid)) && w.u32(NVP(e.last_data_dwn_rate)) &&
                w.u32(NVP(e.last_data_up_rate)) && w.u32(NVP(e.uti_recv)) &&
                w.u32(NVP(e.uti_transmit));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.mac)) && w.list(r.nbr_bssid, NVP(r.data), bss);
+        return w.mac(NVP(r.mac)) && w.list(r.nbr_bssid, NVP(r.data), bss);
     }
 };
 

@@ -13,15 +13,15 @@ struct SteeringRequest {
     using Record = tlv_profile2_steer_req;
     static constexpr Policy policy = kNonEmpty;
 
-    static constexpr auto sta = [](auto &w, auto &e) { return w.bytes(NVP(e.mac)); };
+    static constexpr auto sta = [](auto &w, auto &e) { return w.mac(NVP(e.mac)); };
     static constexpr auto target = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u8(NVP(e.bss_op_class)) && w.u8(NVP(e.bss_ch)) &&
+        return w.mac(NVP(e.bssid)) && w.u8(NVP(e.bss_op_class)) && w.u8(NVP(e.bss_ch)) &&
                w.u8(NVP_CODE(e.reason_code));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) &&
+        return w.mac(NVP(r.bssid)) &&
                w.packed(bits(NVP(r.req_mode), 7, 1), bits(NVP(r.btm_imminent_bit), 6, 1),
                         bits(NVP(r.btm_abridged_bit), 5, 1)) &&
                w.u16(NVP(r.steering_opt_win)) && w.u16(NVP(r.btm_dis_timer)) &&

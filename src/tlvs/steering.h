@@ -11,20 +11,20 @@
 
 namespace corvex::steering {
 
-inline constexpr auto station = [](auto &w, auto &e) { return w.bytes(NVP(e.addr)); };
+inline constexpr auto station = [](auto &w, auto &e) { return w.mac(NVP(e.addr)); };
 
 struct SteeringRequest {
     using Record = tlv_steer_Req;
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto target = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.channel));
+        return w.mac(NVP(e.bssid)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.channel));
     };
 
     // The low five bits of the mode byte are reserved; `reserved` has no part in them.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) &&
+        return w.mac(NVP(r.bssid)) &&
                w.packed(bits(NVP(r.request_mode), 7, 1), bits(NVP(r.btm_disassoc_imminent), 6, 1),
                         bits(NVP(r.btm_abridged), 5, 1)) &&
                w.u16(NVP(r.steer_opp_window)) && w.u16(NVP(r.btm_disassoc_timer)) &&
@@ -39,12 +39,15 @@ struct SteeringRequest {
 struct SteeringBtmReport {
     using Record = tlv_steer_btm_report;
     static constexpr Policy policy = kNonEmpty;
+    static constexpr const char *layout_note =
+        "this codec sends the target BSSID when the status is not 0, the standard layout when "
+        "it is 0: a standard peer's report encodes differently";
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.bytes(NVP(r.sta_mac_addr)) &&
-               w.u8(NVP_CODE(r.status_code)) &&
-               w.trailing(is_nonzero(r.status_code), NVP(r.target_bssid));
+        return w.mac(NVP(r.bssid)) && w.mac(NVP(r.sta_mac_addr)) && w.u8(NVP_CODE(r.status_code)) &&
+               w.when(read_whenever_held(is_nonzero(r.status_code)),
+                      [&] { return w.mac(NVP(r.target_bssid)); });
     }
 };
 
@@ -54,7 +57,7 @@ struct ClientAssociationControl {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.assoc_control)) &&
+        return w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.assoc_control)) &&
                w.u16(NVP(r.validity_period)) &&
                w.list(r.sta_list_cnt, NVP(r.client_assoc_ctrl_req_stas), station);
     }
@@ -66,7 +69,7 @@ struct BackhaulSteeringRequest {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr)) && w.bytes(NVP(r.bssid)) && w.u8(NVP(r.op_class)) &&
+        return w.mac(NVP(r.addr)) && w.mac(NVP(r.bssid)) && w.u8(NVP(r.op_class)) &&
                w.u8(NVP(r.channel));
     }
 };
@@ -77,7 +80,7 @@ struct BackhaulSteeringResponse {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.addr)) && w.bytes(NVP(r.bssid)) && w.u8(NVP_CODE(r.res_code));
+        return w.mac(NVP(r.addr)) && w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.res_code));
     }
 };
 

@@ -20,7 +20,7 @@ struct AlMac {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 6};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.al_mac_address));
+        return w.mac(NVP(r.al_mac_address));
     }
 };
 
@@ -37,31 +37,26 @@ struct DeviceInfo {
     static bool media_info(W &w, E &e) {
         auto &wifi = e.media_specific_data.ieee80211;
         auto &plc = e.media_specific_data.ieee1901;
-        return w.cases(
-            e.media_type, kMediaTypes, [&](size_t which) __attribute__((always_inline)) {
-                switch (which) {
-                    case 0:
-                        return w.tied(NVP(e.media_specific_data_size), 10) &&
-                               w.bytes(NVP(wifi.network_membership)) &&
-                               w.packed(bits(NVP(wifi.role), 4, 4)) &&
-                               w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
-                               w.u8(NVP(wifi.ap_ch_freq_2));
-                    case 1:
-                        return w.tied(NVP(e.media_specific_data_size), 7) &&
-                               w.bytes(NVP(plc.network_identifier));
-                    default:
-                        return w.tied(NVP(e.media_specific_data_size), 0);
-                }
-            });
+        return w.when(alternative(e.media_type, kMediaTypes, 0), [&] {
+            return w.tied(NVP(e.media_specific_data_size), 10) &&
+                   w.mac(NVP(wifi.network_membership)) && w.packed(bits(NVP(wifi.role), 4, 4)) &&
+                   w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
+                   w.u8(NVP(wifi.ap_ch_freq_2));
+        }) && w.when(alternative(e.media_type, kMediaTypes, 1), [&] {
+            return w.tied(NVP(e.media_specific_data_size), 7) &&
+                   w.bytes(NVP(plc.network_identifier));
+        }) && w.when(none_of(e.media_type, kMediaTypes), [&] {
+            return w.tied(NVP(e.media_specific_data_size), 0);
+        });
     }
 
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.mac_address)) && w.u16(NVP_CODE(e.media_type)) && media_info(w, e);
+        return w.mac(NVP(e.mac_address)) && w.u16(NVP_CODE(e.media_type)) && media_info(w, e);
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.al_mac_address)) &&
+        return w.mac(NVP(r.al_mac_address)) &&
                w.list(r.local_interfaces_nr, NVP(r.local_interfaces), interface) && w.end();
     }
 };
@@ -70,16 +65,16 @@ struct BridgingCapabilities {
     using Record = tlv_device_bridge_cap;
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
-    static constexpr auto mac = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
+    static constexpr auto address = [](auto &w, auto &e) { return w.mac(NVP(e.mac_address)); };
     static constexpr auto tuple = [](auto &w, auto &e) {
-        return w.list(e.bridging_tuple_macs_nr, NVP(e.bridging_tuple_macs), mac);
+        return w.list(e.bridging_tuple_macs_nr, NVP(e.bridging_tuple_macs), address);
     };
 
     // Without tuples the value ends after its count, whatever follows.
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.list(r.bridging_tuples_nr, NVP(r.bridging_tuples), tuple) &&
-               w.end_when(r.bridging_tuples_nr != 0);
+               w.when(is_nonzero(r.bridging_tuples_nr), [&] { return w.end(); });
     }
 };
 
@@ -88,12 +83,12 @@ struct Non1905Neighbors {
     static constexpr Policy policy{
         .rule = LengthRule::stride, .fixed = 6, .stride = 6, .minimum = 6};
 
-    static constexpr auto neighbor = [](auto &w, auto &e) { return w.bytes(NVP(e.mac_address)); };
+    static constexpr auto neighbor = [](auto &w, auto &e) { return w.mac(NVP(e.mac_address)); };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.local_mac_address)) &&
-               w.rest_list(r.non_1905_neighbors_nr, NVP(r.non_1905_neighbors), neighbor);
+        return w.mac(NVP(r.local_mac_address)) &&
+               w.list(rest(r.non_1905_neighbors_nr), NVP(r.non_1905_neighbors), neighbor);
     }
 };
 
@@ -103,13 +98,13 @@ struct Neighbors {
         .rule = LengthRule::stride, .fixed = 6, .stride = 7, .minimum = 6};
 
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.mac_address)) && w.packed(flag_if_one(NVP(e.bridge_flag), 7));
+        return w.mac(NVP(e.mac_address)) && w.packed(flag_if_one(NVP(e.bridge_flag), 7));
     };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.local_mac_address)) &&
-               w.rest_list(r.neighbors_nr, NVP(r.neighbors), neighbor);
+        return w.mac(NVP(r.local_mac_address)) &&
+               w.list(rest(r.neighbors_nr), NVP(r.neighbors), neighbor);
     }
 };
 

@@ -13,7 +13,7 @@ struct AssociationStatusNotification {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.bytes(NVP(e.bssid)) && w.u8(NVP_CODE(e.association_allowance));
+        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.association_allowance));
     };
 
     template <class W, class R>
@@ -28,7 +28,7 @@ struct SourceInfo {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.mac));
+        return w.mac(NVP(r.mac));
     }
 };
 
@@ -51,7 +51,7 @@ struct Tunneled {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.rest_bytes(r.tlv_len, NVP(r.frame_body));
+        return w.bytes(rest(r.tlv_len), NVP(r.frame_body));
     }
 };
 

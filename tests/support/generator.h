@@ -8,22 +8,23 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "memory.h"
 #include "walkers.h"
 
 namespace corvex::testing {
 
-class Generator {
+class Generator : public Vocabulary<Generator> {
   public:
     explicit Generator(std::mt19937 &rng) : rng_(rng) {}
 
     // Values near the byte boundaries are likelier than others, so that type fields with
     // small ranges of meaning (media types, for one, or a result code that only means
-    // something at 0) meet them often.
+    // something at 0) meet them often. A size is made to agree with its run by the run.
     template <class T>
     bool u8(Named<T> f) {
-        return set(f.value, byte_near_zero());
+        return set(f.value, f.shown == Shown::size ? 0 : byte_near_zero());
     }
     template <class T>
     bool u16(Named<T> f) {
@@ -33,10 +34,40 @@ class Generator {
     bool u32(Named<T> f) {
         return set(f.value, static_cast<uint32_t>(rng_()));
     }
+    // Only values the 3 bytes can carry, so that the record comes back whole.
+    template <class T>
+    bool u24le(Named<T> f) {
+        return set(f.value, static_cast<unsigned>(rng_() & 0xFFFFFFU));
+    }
     template <size_t N>
     bool bytes(Named<uint8_t[N]> f) {
         for (auto &b : f.value) set(b, byte_near_zero());
         return true;
+    }
+    // A run of its own length holds it in its first byte, and is never without a buffer.
+    template <class S, class B>
+    bool bytes(S &&size, Named<B *> data, const char * = nullptr) {
+        const auto s = size_of(size);
+        using N = std::remove_reference_t<decltype(*s.value)>;
+        size_t run = pick_count<N>();
+        switch (s.from) {
+            case From::count:
+            case From::rest:
+                *s.value = static_cast<N>(run);
+                decided(*s.value);
+                break;
+            case From::size_field:
+                run = std::min<size_t>(run, std::numeric_limits<N>::max() - s.overhead);
+                *s.value = static_cast<N>(run + s.overhead);
+                decided(*s.value);
+                break;
+            case From::own_length:
+                data.value = static_cast<B *>(mem::alloc_zeroed(run == 0 ? 1 : run, 1));
+                data.value[0] = static_cast<B>(run);
+                for (size_t i = 1; i < run; ++i) set(data.value[i], byte_near_zero());
+                return true;
+        }
+        return random_bytes(run, data.value);
     }
     template <class... T>
     bool packed(Bits<T>... fields) {
@@ -46,8 +77,6 @@ class Generator {
         return true;
     }
     bool tied(Named<uint8_t> f, uint8_t expected) { return set(f.value, expected); }
-    // Made to agree with its run by blob_sized_by.
-    bool size_field(Named<uint8_t> f) { return set(f.value, 0); }
     bool at_most(Named<uint8_t> f, uint8_t limit) { return set(f.value, below(limit + 1U)); }
     template <size_t N>
     bool text(uint8_t &length, Named<char[N]> v, uint8_t capacity) {
@@ -55,73 +84,33 @@ class Generator {
         for (size_t i = 0; i < length; ++i) v.value[i] = static_cast<char>(below(256));
         return true;
     }
-    template <class N, class E, class F>
-    bool list(N &count, Named<E *> array, F &&each, const char * = nullptr) {
+    template <class S, class E, class F>
+    bool list(S &&size, Named<E *> array, F &&each, const char * = nullptr) {
+        const auto s = size_of(size);
+        using N = std::remove_reference_t<decltype(*s.value)>;
+        N &count = *s.value;
         count = pick_count<N>();
+        decided(count);
         array.value = count == 0 ? nullptr : static_cast<E *>(mem::alloc_zeroed(count, sizeof(E)));
         for (size_t i = 0; i < count; ++i) each(*this, array.value[i]);
         return true;
     }
-    template <class N, class E, class F>
-    bool rest_list(N &count, Named<E *> array, F &&each, const char *oom = nullptr) {
-        return list(count, array, each, oom);
-    }
-    template <class N, class B>
-    bool blob(N &count, Named<B *> data, const char * = nullptr) {
-        count = pick_count<N>();
-        return random_bytes(count, data.value);
-    }
-    template <class N, class B>
-    bool rest_bytes(N &count, Named<B *> data, const char *oom = nullptr) {
-        return blob(count, data, oom);
-    }
-    template <class N>
-    bool blob_sized_by(N &length, size_t overhead, Named<uint8_t *> data, const char * = nullptr) {
-        const size_t run =
-            std::min<size_t>(pick_count<N>(), std::numeric_limits<N>::max() - overhead);
-        length = static_cast<N>(run + overhead);
-        return random_bytes(run, data.value);
-    }
-    bool end() { return true; }
-    bool end_when(bool) { return true; }
 
-    // Either answer of a condition, half of the time each, whatever the field held.
+    // Either answer of a condition, half of the time each, whatever the field held; every
+    // alternative of a union as often as the others, the one of no range included. A field
+    // is moved once: a count its list made, or a code an earlier condition decided, is
+    // only asked.
     template <class T, class F>
     bool when(Condition<T> condition, F &&body) {
-        force(condition, below(2) == 0);
+        if (!is_decided(condition.field)) {
+            decide(condition);
+            decided(condition.field);
+        }
         return !condition.holds() || body();
     }
-    template <class T, size_t N>
-    bool trailing(Condition<T> condition, Named<uint8_t[N]> f) {
-        return when(condition, [&] { return bytes(f); });
-    }
-    // Every alternative of a union as often as the others, the one of no range included.
-    template <class T, size_t N, class F>
-    bool cases(T &code, const Range (&ranges)[N], F &&body) {
-        const size_t which = below(N + 1);
-        if (which < N) {
-            code = static_cast<T>(ranges[which].low +
-                                  below(ranges[which].high - ranges[which].low + 1));
-        } else {
-            const auto held = [&] {
-                return std::any_of(std::begin(ranges), std::end(ranges),
-                                   [&](const Range &r) { return r.holds(code); });
-            };
-            while (held()) code = static_cast<T>(rng_());
-        }
-        return body(which);
-    }
 
-    // Runs that carry their own length and zero-ended texts. A text holds no zero before
-    // its end, so that all of it travels, and the record owns it.
-    bool self_sized(Named<uint8_t *> f, const char * = nullptr) {
-        const uint8_t length = pick_count<uint8_t>();
-        uint8_t *&run = f.value;
-        run = static_cast<uint8_t *>(mem::alloc_zeroed(length == 0 ? 1 : length, 1));
-        run[0] = length;
-        for (size_t i = 1; i < length; ++i) set(run[i], byte_near_zero());
-        return true;
-    }
+    // A text holds no zero before its end, so that all of it travels, and the record owns
+    // it.
     template <class N>
     bool rest_text(N &held, Named<uint8_t *> f, const char * = nullptr) {
         const size_t length = pick_count<uint8_t>();
@@ -140,12 +129,6 @@ class Generator {
         return true;
     }
 
-    // Only values the 3 bytes can carry, so that the record comes back whole.
-    template <class T>
-    bool u24le(Named<T> f) {
-        return set(f.value, static_cast<unsigned>(rng_() & 0xFFFFFFU));
-    }
-
   private:
     template <class T>
     static bool set(T &field, unsigned value) {
@@ -158,22 +141,48 @@ class Generator {
         for (size_t i = 0; i < count; ++i) set(data[i], byte_near_zero());
         return true;
     }
-    // Moves the condition's field to a value that gives the wanted answer, if it does not
-    // give it already.
+    void decided(const void *field) { decided_.push_back(field); }
     template <class T>
-    void force(Condition<T> c, bool wanted) {
-        if (c.holds() == wanted) return;
+    void decided(T &field) {
+        decided(static_cast<const void *>(&field));
+    }
+    template <class T>
+    bool is_decided(T &field) const {
+        return std::find(decided_.begin(), decided_.end(), &field) != decided_.end();
+    }
+    // Moves the condition's field to a value that gives an answer picked at random.
+    template <class T>
+    void decide(Condition<T> c) {
+        const bool wanted = below(2) == 0;
         switch (c.test) {
             case Test::zero:
             case Test::nonzero:
-                set(c.field, (c.test == Test::zero) == wanted ? 0 : 1 + below(255));
+                if (c.holds() != wanted) {
+                    set(c.field, (c.test == Test::zero) == wanted ? 0 : 1 + below(255));
+                }
                 break;
             case Test::low_bit:
-                set(c.field, c.field ^ 1U);
+                if (c.holds() != wanted) set(c.field, c.field ^ 1U);
                 break;
             case Test::in_range:
-                set(c.field, wanted ? c.low + below(c.high - c.low + 1) : c.high + 1);
+                if (c.holds() != wanted) {
+                    set(c.field, wanted ? c.low + below(c.high - c.low + 1) : c.high + 1);
+                }
                 break;
+            case Test::alternative: {
+                const size_t which = below(static_cast<unsigned>(c.count + 1));
+                if (which < c.count) {
+                    const Range &r = c.ranges[which];
+                    set(c.field, r.low + below(r.high - r.low + 1));
+                } else {
+                    const auto in_any = [&] {
+                        return std::any_of(c.ranges, c.ranges + c.count,
+                                           [&](const Range &r) { return r.holds(c.field); });
+                    };
+                    while (in_any()) set(c.field, static_cast<unsigned>(rng_()));
+                }
+                break;
+            }
         }
     }
     unsigned below(unsigned bound) { return static_cast<unsigned>(rng_() % bound); }
@@ -197,6 +206,7 @@ class Generator {
     }
 
     std::mt19937 &rng_;
+    std::vector<const void *> decided_;  // fields no condition may move any more
 };
 
 }  // namespace corvex::testing
