@@ -179,23 +179,31 @@ void tlv(std::string &out, const TlvInspection &t, bool fields) {
     out += '}';
 }
 
+}  // namespace
+
+void append_message_json(std::string &out, const Inspection &in, bool fields) {
+    where_and_when(out, *in.message);
+    header(out, *in.message);
+    delivery(out, in);
+    verdicts(out, in);
+    key(out, "tlvs");
+    out += '[';
+    for (size_t i = 0; i < in.tlvs.size(); ++i) {
+        if (i != 0) out += ',';
+        tlv(out, in.tlvs[i], fields);
+    }
+    out += "]}";
+}
+
+namespace {
+
 class JsonReport : public Report {
   public:
     JsonReport(Sink &sink, bool fields) : sink_(sink), fields_(fields) {}
 
     void message(const Inspection &in) override {
-        std::string &out = sink_.text();
-        where_and_when(out, *in.message);
-        header(out, *in.message);
-        delivery(out, in);
-        verdicts(out, in);
-        key(out, "tlvs");
-        out += '[';
-        for (size_t i = 0; i < in.tlvs.size(); ++i) {
-            if (i != 0) out += ',';
-            tlv(out, in.tlvs[i], fields_);
-        }
-        out += "]}\n";
+        append_message_json(sink_.text(), in, fields_);
+        sink_.text() += '\n';
         sink_.message_done();
     }
 

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "output.h"
 
 namespace corvex::tool {
 
 std::unique_ptr<Report> make_text_report(Sink &sink, bool fields);
+// One message as the object of a JSON line, without the line break.
+void append_message_json(std::string &out, const Inspection &inspection, bool fields);
+
 std::unique_ptr<Report> make_json_report(Sink &sink, bool fields);
 std::unique_ptr<Report> make_summary_report(Sink &sink, bool json);
 
