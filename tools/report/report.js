@@ -129,7 +129,12 @@
 
   const details = document.getElementById("details");
   const detailsBody = document.getElementById("details-body");
-  document.getElementById("details-close").addEventListener("click", () => { details.hidden = true; });
+  // The panel takes the right of the window, and the page gives it room.
+  function panel(open) {
+    details.hidden = !open;
+    document.body.classList.toggle("with-details", open);
+  }
+  document.getElementById("details-close").addEventListener("click", () => panel(false));
   function packetLink(packet, text) {
     if (packet === null || packet === undefined) return document.createTextNode("");
     return el("a", { class: "packet", "data-packet": packet, onclick: () => showPacket(packet) }, text || "packet " + packet);
@@ -144,7 +149,7 @@
       if (packet !== null && packet !== undefined) detailsBody.append(el("p", {}, what + ": ", packetLink(packet)));
     }
     detailsBody.append(el("pre", { class: "facts" }, JSON.stringify(facts, null, 2)));
-    details.hidden = false;
+    panel(true);
   }
   let shown = -1;
   async function showMessage(i) {
@@ -161,7 +166,7 @@
     if (m.answers !== undefined && m.answers !== null) row("answers", packetLink(m.answers));
     if (m.resends !== undefined && m.resends !== null) row("resends", packetLink(m.resends));
     detailsBody.append(facts);
-    details.hidden = false;
+    panel(true);
     const fields = await fieldsOf(i);
     if (shown !== i) return;
     if (fields === null) {
@@ -689,6 +694,8 @@
   drawTimeline();
   drawMetrics();
   drawVerdicts();
-  document.body.setAttribute("data-ready", "true");
+  // Drawn once the first frame after the drawing is out: the milliseconds since the page
+  // was asked for.
+  requestAnimationFrame(() => setTimeout(() => document.body.setAttribute("data-ready", String(Math.round(performance.now()))), 0));
   }
 })();
