@@ -157,7 +157,9 @@ test("the page of a 100 000-frame capture: everything paged or counted, and its 
   const { page, errors } = await open(file);
   const ready = Number(await page.getAttribute("body", "data-ready"));
   const { messages } = JSON.parse(run(corvex, ["--summary", "--json", join(work, "large.pcap")]));
-  console.log(`# report of 100000 frames, ${(statSync(file).size / 1e6).toFixed(1)} MB: drawn ${ready} ms after it was opened`);
+  const figure = `report of 100000 frames, ${(statSync(file).size / 1e6).toFixed(1)} MB: drawn ${ready} ms after it was opened`;
+  console.log("# " + figure);
+  writeFileSync(join(work, "load-time.txt"), figure + "\n");
   assert.deepEqual(errors, []);
   assert.match(await page.textContent("#message-list .pager"), new RegExp(`page 1 of ${Math.ceil(messages / 100)}`));
   assert.match(await page.textContent("#timeline"), /messages, counted in 300 bins a row/);
