@@ -42,6 +42,13 @@ bool append_packed(std::string &out, std::string_view text) {
 }
 
 void FieldBlocks::add(std::string_view json) {
+    if (!packed_) {
+        lines_ += json;
+        lines_ += '\n';
+        ++messages_;
+        if (lines_.size() > kPlainFieldsSize) start_packing();
+        return;
+    }
     if (!block_.empty()) block_ += '\n';
     block_ += json;
     if (++messages_ % kMessagesPerBlock == 0) close_block();
@@ -53,8 +60,21 @@ void FieldBlocks::close_block() {
     block_.clear();
 }
 
+void FieldBlocks::start_packing() {
+    const std::string plain = std::move(lines_);
+    lines_.clear();
+    messages_ = 0;
+    packed_ = true;
+    // A JSON line holds no line break of its own.
+    for (size_t at = 0; at < plain.size();) {
+        const size_t end = plain.find('\n', at);
+        add(std::string_view(plain).substr(at, end - at));
+        at = end + 1;
+    }
+}
+
 bool FieldBlocks::finish(std::string &lines) {
-    if (messages_ % kMessagesPerBlock != 0) close_block();
+    if (packed_ && messages_ % kMessagesPerBlock != 0) close_block();
     lines = std::move(lines_);
     lines_.clear();
     return !failed_;

@@ -1,7 +1,8 @@
-// The fields of every message, as the page keeps them: the JSON lines of `corvex --json` in
-// blocks of a fixed number of messages, each block compressed (zlib) and written in base64
-// on a line of its own. The page opens only the block of the message asked for, so a
-// capture of a hundred thousand messages costs a few megabytes and no time at load.
+// The fields of every message, as the page keeps them: the JSON lines of `corvex --json`,
+// as they are while they are few; past kPlainFieldsSize in blocks of a fixed number of
+// messages, each block compressed (zlib) and written in base64 on a line of its own. The
+// page opens only the block of the message asked for, so a capture of a hundred thousand
+// messages costs a few megabytes and no time at load, and a small one stays readable.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 namespace corvex::tool {
 
 inline constexpr size_t kMessagesPerBlock = 256;
+inline constexpr size_t kPlainFieldsSize = 1 << 20;
 
 class FieldBlocks {
   public:
@@ -19,13 +21,18 @@ class FieldBlocks {
     // The lines, the last block closed; false when compression failed.
     bool finish(std::string &lines);
     size_t messages() const { return messages_; }
+    // The lines are blocks rather than messages.
+    bool packed() const { return packed_; }
 
   private:
     void close_block();
+    // Packs the plain lines gathered so far, and from then on whatever comes.
+    void start_packing();
 
     std::string block_;  // the JSON lines of the block being gathered
     std::string lines_;
     size_t messages_ = 0;
+    bool packed_ = false;
     bool failed_ = false;
 };
 

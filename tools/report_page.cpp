@@ -41,7 +41,7 @@ void append_html_text(std::string &out, std::string_view text) {
 }  // namespace
 
 bool report_page(std::string_view title, std::string_view data, std::string_view fields,
-                 std::string &page) {
+                 bool fields_packed, std::string &page) {
     // A small capture's data stays readable in the page; a large one's is packed, which
     // the browser unpacks faster than it parses the text.
     const bool packed = data.size() > kPlainDataSize;
@@ -77,8 +77,10 @@ bool report_page(std::string_view title, std::string_view data, std::string_view
             } else {
                 append_script_safe(page, data);
             }
+        } else if (marker == "@FIELDS_ENCODING@") {
+            page += fields_packed ? "deflate" : "json-lines";
         } else if (marker == "@FIELDS@") {
-            page += fields;  // base64 and line breaks alone
+            append_script_safe(page, fields);
         } else {
             page += '@';
             rest.remove_prefix(1);

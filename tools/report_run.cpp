@@ -166,7 +166,7 @@ int report_capture(Capture &capture, const AnalyseOptions &options, const std::s
             ",\"messages\":" + std::to_string(fields.messages()) +
             ",\"not_kept\":" + std::to_string(messages - fields.messages()) + "}}";
     std::string page;
-    if (!report_page(base_name(input), data, blocks, page)) {
+    if (!report_page(base_name(input), data, blocks, fields.packed(), page)) {
         std::fprintf(err, "corvex: out of memory\n");
         return kUnreadable;
     }

@@ -64,27 +64,44 @@ TEST(ReportPage, Base64OfEveryRemainder) {
     }
 }
 
-TEST(ReportPage, EachMessageIsFoundInItsBlockAtItsPlace) {
-    // One more than a block, so that the second block holds a single message.
+TEST(ReportPage, FewFieldsStayPlainOneMessageALine) {
     FieldBlocks blocks;
-    for (size_t i = 0; i <= kMessagesPerBlock; ++i)
-        blocks.add("{\"packet\":" + std::to_string(i) + "}");
+    blocks.add("{\"packet\":1}");
+    blocks.add("{\"packet\":2}");
     std::string lines;
     ASSERT_TRUE(blocks.finish(lines));
-    const auto packed = split(lines, '\n');
-    ASSERT_EQ(packed.size(), 3U);  // two blocks, then the end of the last line
-    EXPECT_EQ(packed[2], "");
-    const auto first = split(unpacked(packed[0]), '\n');
-    ASSERT_EQ(first.size(), kMessagesPerBlock);
-    EXPECT_EQ(first[0], "{\"packet\":0}");
-    EXPECT_EQ(first[kMessagesPerBlock - 1],
-              "{\"packet\":" + std::to_string(kMessagesPerBlock - 1) + "}");
-    EXPECT_EQ(unpacked(packed[1]), "{\"packet\":" + std::to_string(kMessagesPerBlock) + "}");
+    EXPECT_FALSE(blocks.packed());
+    EXPECT_EQ(lines, "{\"packet\":1}\n{\"packet\":2}\n");
 }
 
-// The text of the page's data element, as the browser reads it.
-std::string data_element(const std::string &page) {
-    const std::string open = "id=\"corvex-data\"";
+TEST(ReportPage, ManyFieldsArePackedAndEachIsFoundInItsBlockAtItsPlace) {
+    // Past the plain size after some hundred messages, two blocks and one message more in
+    // all: those gathered before the switch are packed like those after it.
+    const std::string filler(kPlainFieldsSize / 200, 'x');
+    const auto json = [&](size_t i) {
+        return "{\"packet\":" + std::to_string(i) + ",\"x\":\"" + filler + "\"}";
+    };
+    FieldBlocks blocks;
+    for (size_t i = 0; i <= 2 * kMessagesPerBlock; ++i) blocks.add(json(i));
+    std::string lines;
+    ASSERT_TRUE(blocks.finish(lines));
+    EXPECT_TRUE(blocks.packed());
+    EXPECT_EQ(blocks.messages(), 2 * kMessagesPerBlock + 1);
+    const auto packed = split(lines, '\n');
+    ASSERT_EQ(packed.size(), 4U);  // three blocks, then the end of the last line
+    EXPECT_EQ(packed[3], "");
+    for (size_t b = 0; b < 3; ++b) {
+        const auto messages = split(unpacked(packed[b]), '\n');
+        ASSERT_EQ(messages.size(), b < 2 ? kMessagesPerBlock : 1) << b;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_TRUE(messages[i] == json(b * kMessagesPerBlock + i)) << b << " " << i;
+        }
+    }
+}
+
+// The text of one of the page's data elements, as the browser reads it.
+std::string data_element(const std::string &page, const std::string &id) {
+    const std::string open = "id=\"" + id + "\"";
     const size_t at = page.find('>', page.find(open)) + 1;
     return page.substr(at, page.find("</script>", at) - at);
 }
@@ -93,12 +110,15 @@ TEST(ReportPage, NoCaptureTextEndsTheDataOrTheTitle) {
     const std::string ssid = "</script><script>alert(1)</script><!--";
     const nlohmann::json data = {{"ssid", ssid}};
     std::string page;
-    ASSERT_TRUE(report_page("<b>&\"capture\"", data.dump(), "", page));
+    const std::string fields = "{\"ssid\":\"" + ssid + "\"}\n";
+    ASSERT_TRUE(report_page("<b>&\"capture\"", data.dump(), fields, false, page));
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     EXPECT_NE(page.find("&lt;b&gt;&amp;&quot;capture&quot;"), std::string::npos);
     EXPECT_NE(page.find("data-encoding=\"json\""), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(data_element(page))["ssid"], ssid);
+    EXPECT_EQ(nlohmann::json::parse(data_element(page, "corvex-data"))["ssid"], ssid);
+    EXPECT_EQ(nlohmann::json::parse(data_element(page, "corvex-fields"))["ssid"], ssid);
+    EXPECT_NE(page.find("data-encoding=\"json-lines\""), std::string::npos);
     // Every marker is filled: the template's own, and none left over.
     EXPECT_EQ(page.find("@DATA"), std::string::npos);
     EXPECT_EQ(page.find("@SCRIPT@"), std::string::npos);
@@ -108,10 +128,10 @@ TEST(ReportPage, NoCaptureTextEndsTheDataOrTheTitle) {
 TEST(ReportPage, LargeDataIsPackedAndComesBackWhole) {
     const nlohmann::json data = {{"filler", std::string(kPlainDataSize, 'x')}, {"end", "<"}};
     std::string page;
-    ASSERT_TRUE(report_page("c", data.dump(), "", page));
+    ASSERT_TRUE(report_page("c", data.dump(), "", true, page));
     EXPECT_NE(page.find("data-encoding=\"deflate\""), std::string::npos);
     EXPECT_LT(page.size(), kPlainDataSize / 4);
-    EXPECT_TRUE(unpacked(data_element(page)) == data.dump());
+    EXPECT_TRUE(unpacked(data_element(page, "corvex-data")) == data.dump());
 }
 
 TEST(ReportTimeline, MessagesBecomeColumnsWithTheirLanesAndLinks) {

@@ -121,8 +121,10 @@
     blocks.set(n, lines);
     return lines;
   }
+  const fieldsPacked = document.getElementById("corvex-fields").dataset.encoding === "deflate";
   async function fieldsOf(index) {
     if (index >= data.fields.messages) return null;
+    if (!fieldsPacked) return JSON.parse(blockLines[index]);
     const lines = await block(Math.floor(index / data.fields.per_block));
     return JSON.parse(lines[index % data.fields.per_block]);
   }
