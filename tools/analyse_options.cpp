@@ -13,7 +13,9 @@ namespace corvex::tool {
 const char *const kAnalyseUsage =
     "       corvex conversations|map|steering [OPTIONS] CAPTURE|-i IFACE\n"
     "                                     what the messages say together: who answered whom\n"
-    "                                     and how fast, the mesh map, the steered stations\n";
+    "                                     and how fast, the mesh map, the steered stations\n"
+    "       corvex report [OPTIONS] -o OUT.html CAPTURE\n"
+    "                                     all of it, with every message, as one HTML page\n";
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr struct {
     {"conversations", CORVEX_ANALYSIS_CONVERSATIONS},
     {"map", CORVEX_ANALYSIS_MAP},
     {"steering", CORVEX_ANALYSIS_STEERING},
+    {"report", CORVEX_ANALYSIS_ALL},
 };
 
 // A positive number of seconds, to the microsecond.
@@ -58,21 +61,30 @@ AnalyseCommand parse_analyse(int argc, char **argv) {
                                    {"timeout", required_argument, nullptr, 'T'},
                                    {"at", required_argument, nullptr, 'a'},
                                    {"gone", required_argument, nullptr, 'g'},
+                                   {"output", required_argument, nullptr, 'o'},
                                    {"help", no_argument, nullptr, 'h'},
                                    {nullptr, 0, nullptr, 0}};
     AnalyseCommand c;
     const std::string command = argv[0];
     c.options.parts = analysis_command(argv[0]);
+    const bool report = command == "report";
+    if (report) c.options.format = AnalyseOptions::Format::html;
     optind = 0;
     opterr = 0;
     int opt;
-    while ((opt = getopt_long(argc, argv, ":i:jh", kLong, nullptr)) != -1) {
+    while ((opt = getopt_long(argc, argv, ":i:jo:h", kLong, nullptr)) != -1) {
         switch (opt) {
             case 'i':
+                if (report) return wrong("a report reads a capture file, not a live capture");
                 c.interface = optarg;
                 break;
             case 'j':
+                if (report) return wrong("a report is a page: --json is for the other commands");
                 c.options.format = AnalyseOptions::Format::json;
+                break;
+            case 'o':
+                if (!report) return wrong("-o names the page of corvex report");
+                c.options.output = optarg;
                 break;
             case 'd':
                 if (command != "map") return wrong("--dot draws the map: corvex map --dot");

@@ -1,4 +1,5 @@
-// The command lines of `corvex conversations|map|steering`, apart from the inspector's.
+// The command lines of `corvex conversations|map|steering|report`, apart from the
+// inspector's.
 #pragma once
 
 #include <string>
@@ -9,8 +10,9 @@ namespace corvex::tool {
 
 struct AnalyseOptions {
     unsigned parts = CORVEX_ANALYSIS_ALL;  // what the command reports
-    enum class Format { text, json, dot } format = Format::text;
-    std::string svg;  // the map drawn into this file by Graphviz, when given
+    enum class Format { text, json, dot, html } format = Format::text;
+    std::string svg;           // the map drawn into this file by Graphviz, when given
+    std::string output = "-";  // where `corvex report` writes its page, "-" for standard output
     corvex_analysis_options analysis{};
 };
 

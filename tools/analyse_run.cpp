@@ -12,6 +12,7 @@
 #include "corvex/json.h"
 #include "inspect_run.h"
 #include "message.h"
+#include "report_run.h"
 
 namespace corvex::tool {
 namespace {
@@ -110,6 +111,9 @@ bool draw_svg(const std::string &graph, const std::string &path, std::string &er
 
 int analyse_capture(Capture &capture, const AnalyseOptions &options, const std::string &input,
                     bool live, std::FILE *out, std::FILE *err) {
+    if (options.format == AnalyseOptions::Format::html) {
+        return report_capture(capture, options, input, err);
+    }
     corvex_analysis_options settings = options.analysis;
     settings.news = live;
     const std::unique_ptr<corvex_analysis, AnalysisFree> analysis(corvex_analysis_new(&settings));

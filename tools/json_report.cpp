@@ -147,23 +147,31 @@ void verdicts(std::string &out, const Inspection &in) {
     strings(out, in.failures());
 }
 
+}  // namespace
+
+void append_message_json(std::string &out, const Inspection &in) {
+    where_and_when(out, in);
+    header(out, *in.message);
+    delivery(out, in);
+    verdicts(out, in);
+    key(out, "tlvs");
+    out += '[';
+    for (size_t i = 0; i < in.tlvs.size(); ++i) {
+        if (i != 0) out += ',';
+        in.tlvs[i].append_json(out);
+    }
+    out += "]}";
+}
+
+namespace {
+
 class JsonReport : public Report {
   public:
     explicit JsonReport(Sink &sink) : sink_(sink) {}
 
     void message(const Inspection &in) override {
-        std::string &out = sink_.text();
-        where_and_when(out, in);
-        header(out, *in.message);
-        delivery(out, in);
-        verdicts(out, in);
-        key(out, "tlvs");
-        out += '[';
-        for (size_t i = 0; i < in.tlvs.size(); ++i) {
-            if (i != 0) out += ',';
-            in.tlvs[i].append_json(out);
-        }
-        out += "]}\n";
+        append_message_json(sink_.text(), in);
+        sink_.text() += '\n';
         sink_.message_done();
     }
 

@@ -24,6 +24,8 @@ const char *const kUsage =
     "                                     write the messages of JSON Lines as frames\n"
     "       corvex conversations|map|steering [OPTIONS] CAPTURE|-i IFACE\n"
     "                                     what the messages say together\n"
+    "       corvex report [OPTIONS] -o OUT.html CAPTURE\n"
+    "                                     all of it as one page to open in a browser\n"
     "\n"
     "CAPTURE may be - for standard input. Frames are Ethernet (with up to two VLAN tags) or\n"
     "Linux cooked (v1, v2); fragments are joined into messages. For each message: where and\n"
@@ -69,12 +71,19 @@ const char *const kUsage =
     "      --dot              map: the map as a Graphviz graph\n"
     "      --svg FILE         map: the map drawn into FILE by Graphviz's dot\n"
     "\n"
+    "report writes one HTML file that needs nothing but a browser: the mesh map, the\n"
+    "timeline of the messages with their fields and verdicts, the steering, the metrics over\n"
+    "time and every failure; the same capture gives the same file. It takes --timeout,\n"
+    "--gone and --at as above.\n"
+    "  -o, --output OUT       where to write the page (- for standard output, the default)\n"
+    "\n"
     "Exit status: 0 every message shown is clean; 1 a message failed (a TLV does not decode\n"
     "or re-encode to the same bytes, the rules of neither profile hold, or it did not come\n"
     "whole); 2 the input could not be read, or only in part (every message before the\n"
     "fault is shown first) or the command line is wrong. build: 0 every line became frames;\n"
     "1 a line was refused; 2 the input or output could not be used. conversations, map and\n"
-    "steering: 1 a request went unanswered, late or wrongly, or the map met a contradiction.\n";
+    "steering: 1 a request went unanswered, late or wrongly, or the map met a contradiction;\n"
+    "report: 1 for either of those or a message that failed.\n";
 
 namespace {
 
