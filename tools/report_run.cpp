@@ -110,7 +110,7 @@ int report_capture(Capture &capture, const AnalyseOptions &options, const std::s
         return kUnreadable;
     }
     Pipeline pipeline(corvex_capture_limits{});
-    Inspector inspector;
+    Inspector inspector(true, memory_from_environment());
     FieldBlocks fields;
     Failures failures;
     size_t messages = 0;
