@@ -1,33 +1,9 @@
-# Builds the capture PCAP from the JSON Lines JSONL with `corvex build`, then runs TOOL with
-# the ,-separated ARGUMENTS (CAPTURE stands for the capture) and checks its exit status
-# against STATUS, its standard output against the file EXPECTED when given or else the
-# regular expression OUT, and its standard error against ERR (unset: nothing there). With
-# SEARCH_PATH the tool runs with that PATH.
+# Builds the capture PCAP from the JSON Lines JSONL with `corvex build`, then checks a run of
+# TOOL as check_run.cmake does, with CAPTURE in the ,-separated ARGUMENTS standing for the
+# capture.
 execute_process(COMMAND ${TOOL} build ${JSONL} -o ${PCAP} RESULT_VARIABLE built ERROR_VARIABLE why)
 if(NOT built EQUAL 0)
   message(FATAL_ERROR "corvex build ${JSONL} failed: ${why}")
 endif()
-string(REPLACE "," ";" arguments "${ARGUMENTS}")
-string(REPLACE "CAPTURE" "${PCAP}" arguments "${arguments}")
-set(command ${TOOL} ${arguments})
-if(DEFINED SEARCH_PATH)
-  set(command ${CMAKE_COMMAND} -E env PATH=${SEARCH_PATH} ${command})
-endif()
-execute_process(COMMAND ${command} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-if(NOT status STREQUAL STATUS)
-  message(FATAL_ERROR "${arguments} exited with ${status}, not ${STATUS}\n${out}\n${err}")
-endif()
-if(EXPECTED)
-  file(READ ${EXPECTED} expected)
-  if(NOT out STREQUAL expected)
-    file(WRITE ${EXPECTED}.actual "${out}")
-    message(FATAL_ERROR "output differs from ${EXPECTED}; it is in ${EXPECTED}.actual")
-  endif()
-elseif(NOT out MATCHES "${OUT}")
-  message(FATAL_ERROR "standard output does not match ${OUT}:\n${out}")
-endif()
-if("${ERR}" STREQUAL "" AND NOT err STREQUAL "")
-  message(FATAL_ERROR "standard error is not empty:\n${err}")
-elseif(NOT err MATCHES "${ERR}")
-  message(FATAL_ERROR "standard error does not match ${ERR}:\n${err}")
-endif()
+string(REPLACE "CAPTURE" "${PCAP}" ARGUMENTS "${ARGUMENTS}")
+include(${CMAKE_CURRENT_LIST_DIR}/../tools/check_run.cmake)
