@@ -1,7 +1,8 @@
-// The command lines of `corvex conversations|map|steering|report`, apart from the
-// inspector's.
+// What `corvex conversations|map|steering|report` are asked for, apart from the inspector's
+// options, and how their values read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "corvex/analysis.h"
@@ -16,20 +17,10 @@ struct AnalyseOptions {
     corvex_analysis_options analysis{};
 };
 
-// The part of the analysis a command name reports, or 0 when it names none.
-unsigned analysis_command(const char *name);
-
-struct AnalyseCommand {
-    AnalyseOptions options;
-    std::string input;      // a capture file, "-" for standard input
-    std::string interface;  // a live capture instead
-    bool help = false;
-    std::string error;  // what is wrong with the command line, when anything is
-};
-
-// Parses the arguments after the command name (argv[0] is the command).
-AnalyseCommand parse_analyse(int argc, char **argv);
-
-extern const char *const kAnalyseUsage;
+// A positive number of seconds, to the microsecond.
+bool parse_seconds(const char *text, uint64_t &micros);
+// The time the map is shown at: 2024-01-31T12:00:00.000000Z, or +SECONDS after the first
+// message.
+bool parse_map_time(const char *text, corvex_analysis_options &analysis);
 
 }  // namespace corvex::tool

@@ -2,6 +2,9 @@
 
 #include <pcap/pcap.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "bounded_json.h"
@@ -190,6 +193,7 @@ int build_capture(std::FILE *in, const std::string &input, const BuildOptions &o
         }
     }
     int status = kAllClean;
+    int write_error = 0;
     std::string line;
     std::vector<BuiltFrame> frames;
     for (size_t number = 1; read_line(in, line); ++number) {
@@ -214,18 +218,28 @@ int build_capture(std::FILE *in, const std::string &input, const BuildOptions &o
             header.caplen = header.len = static_cast<uint32_t>(f.bytes.size());
             pcap_dump(reinterpret_cast<u_char *>(dumper), &header, f.bytes.data());
         }
+        // The stream remembers a failed write (the pcap writer does not say so itself);
+        // errno still holds why, nothing having failed since.
+        if (std::ferror(out)) {
+            write_error = errno != 0 ? errno : EIO;
+            break;
+        }
     }
-    bool written = true;
+    if (write_error == 0) {
+        errno = 0;
+        if (std::fflush(out) != 0 || std::ferror(out)) write_error = errno != 0 ? errno : EIO;
+    }
     if (dumper != nullptr) {
-        written = pcap_dump_flush(dumper) == 0;
         pcap_dump_close(dumper);  // closes `out` too
         pcap_close(dead);
-    } else {
-        written = std::fflush(out) == 0;
     }
-    if (!written || std::ferror(in)) {
-        std::fprintf(err, "corvex build: %s\n",
-                     written ? ("cannot read " + input).c_str() : "cannot write the output");
+    if (write_error != 0) {
+        std::fprintf(err, "corvex build: cannot write the output: %s\n",
+                     std::strerror(write_error));
+        return kUnreadable;
+    }
+    if (std::ferror(in)) {
+        std::fprintf(err, "corvex build: cannot read %s\n", input.c_str());
         return kUnreadable;
     }
     return status;

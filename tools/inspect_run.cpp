@@ -1,5 +1,6 @@
 #include "inspect_run.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "inspection.h"
@@ -14,20 +15,26 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
     Pipeline pipeline(options.limits);
     Inspector inspector(options.style.fields, options.memory);
     bool failed = false;
+    uint64_t shown = 0;
+    // Enough was shown, or nothing more can be written.
+    auto done = [&] {
+        return (options.most_shown != 0 && shown == options.most_shown) || sink.failed();
+    };
     Message message;
     auto take = [&](size_t ready) {
-        for (; ready != 0 && pipeline.next(message); --ready) {
+        for (; ready != 0 && !done() && pipeline.next(message); --ready) {
             const Inspection &inspection = inspector.inspect(message);
-            if (options.failed_only && inspection.clean()) continue;
-            if (options.tlv && !inspection.carries(*options.tlv)) continue;
+            if (!options.filter.keeps(inspection)) continue;
             failed = failed || !inspection.clean();
+            ++shown;
             report->message(inspection);
         }
     };
 
     Packet packet;
-    Capture::Read read;
-    while ((read = capture.next(packet)) != Capture::Read::end && read != Capture::Read::error) {
+    Capture::Read read = Capture::Read::end;
+    while (!done() && (read = capture.next(packet)) != Capture::Read::end &&
+           read != Capture::Read::error) {
         if (read == Capture::Read::idle) {
             // No frame for a while: what waited too long is given up all the same.
             timespec now{};
@@ -38,12 +45,18 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
         take(pipeline.add(packet.data, packet.original_size, packet.seconds, packet.microseconds,
                           packet.link_type));
     }
-    take(pipeline.finish());
-    const corvex_capture_counts counts = pipeline.counts();
-    report->finish({counts.packets, counts.frames});
-    sink.flush();
-
-    if (read == Capture::Read::error) {
+    // Stopped on purpose: what is still unfinished is not shown, nor the rest read.
+    const bool stopped = done();
+    if (!stopped) take(pipeline.finish());
+    if (!sink.failed()) {
+        const corvex_capture_counts counts = pipeline.counts();
+        report->finish({counts.packets, counts.frames});
+    }
+    if (!sink.finish()) {
+        std::fprintf(err, "corvex: cannot write the output: %s\n", std::strerror(sink.error()));
+        return kUnreadable;
+    }
+    if (!stopped && read == Capture::Read::error) {
         std::fprintf(err, "corvex: %s: %s\n", input.c_str(), capture.error().c_str());
         return kUnreadable;
     }

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "capture.h"
 #include "corvex/capture.h"
+#include "filter.h"
 #include "inspection.h"
 #include "output.h"
 
@@ -17,8 +17,8 @@ namespace corvex::tool {
 
 struct InspectOptions {
     ReportStyle style;
-    bool failed_only = false;         // only messages with a verdict other than clean
-    std::optional<uint8_t> tlv;       // only messages that carry this TLV type
+    MessageFilter filter;
+    uint64_t most_shown = 0;          // stop after showing this many messages; 0 for all
     bool flush_each_message = false;  // live captures show each message as it comes
     // What the pipeline holds of unfinished messages; 0 for its defaults, and no bound by age
     // but in live captures, whose times are the clock's.
@@ -31,9 +31,10 @@ inline constexpr int kAllClean = 0;
 inline constexpr int kSomeFailed = 1;
 inline constexpr int kUnreadable = 2;
 
-// Reports the messages of `capture` to `out` and a reading error, named after `input`, to
-// `err`. Returns kAllClean, kSomeFailed (a shown message is not clean) or kUnreadable (the
-// capture broke off; everything before the break is reported first).
+// Reports the messages of `capture` to `out` and a reading or writing error, named after
+// `input`, to `err`. Returns kAllClean, kSomeFailed (a shown message is not clean) or
+// kUnreadable (the capture broke off, everything before the break reported first; or the
+// report could not be written).
 int inspect_capture(Capture &capture, const InspectOptions &options, const std::string &input,
                     std::FILE *out, std::FILE *err);
 

@@ -1,12 +1,15 @@
 // corvex: shows the 1905.1 messages of a capture and what the codec makes of them, or with
-// `corvex build` turns JSON Lines of messages into frames. See kUsage for the options.
+// `corvex build` turns JSON Lines of messages into frames. The options are in options.cpp.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "analyse_run.h"
 #include "build.h"
 #include "capture.h"
 #include "inspect_run.h"
+#include "option_docs.h"
 #include "options.h"
 
 namespace {
@@ -19,6 +22,7 @@ void stop_live(int) {
     if (live != nullptr) live->stop();
 }
 
+// Inspection and the analysis commands read a capture file or a live interface alike.
 int run_capture(const Options &o) {
     std::string error;
     std::unique_ptr<Capture> capture;
@@ -44,10 +48,15 @@ int run_capture(const Options &o) {
         std::signal(SIGTERM, stop_live);
     }
     const int status =
-        o.command == Options::Command::analyse
-            ? analyse_capture(*capture, o.analyse, name, !o.interface.empty(), stdout, stderr)
-            : inspect_capture(*capture, o.inspect, name, stdout, stderr);
+        o.command == Command::inspect
+            ? inspect_capture(*capture, o.inspect, name, stdout, stderr)
+            : analyse_capture(*capture, o.analyse, name, !o.interface.empty(), stdout, stderr);
     live = nullptr;
+    // What a report wrote and did not check itself is checked here.
+    if (status != kUnreadable && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "corvex: cannot write the output: %s\n", std::strerror(errno));
+        return kUnreadable;
+    }
     return status;
 }
 
@@ -63,31 +72,54 @@ int build(const BuildOptions &o) {
         if (in != stdin) std::fclose(in);
         return kUnreadable;
     }
-    const int status = build_capture(in, o.input == "-" ? "<stdin>" : o.input, o, out, stderr);
+    int status = build_capture(in, o.input == "-" ? "<stdin>" : o.input, o, out, stderr);
     if (in != stdin) std::fclose(in);
-    if (o.hex && out != stdout) std::fclose(out);  // a pcap writer closes its file itself
+    // A pcap writer closes its file itself, after a flush whose failure it reports.
+    if (o.hex && out != stdout && std::fclose(out) != 0 && status != kUnreadable) {
+        std::fprintf(stderr, "corvex build: cannot write the output: %s\n", std::strerror(errno));
+        status = kUnreadable;
+    }
     return status;
+}
+
+int run(const Options &o) {
+    switch (o.command) {
+        case Command::build:
+            return build(o.build);
+        case Command::inspect:
+        case Command::conversations:
+        case Command::map:
+        case Command::steering:
+        case Command::report:
+            break;
+    }
+    return run_capture(o);
+}
+
+// Help and version go to standard output, which may be as full as any other file.
+int say(const std::string &text) {
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "corvex: cannot write the output: %s\n", std::strerror(errno));
+        return kUnreadable;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     const Options o = parse_options(argc, argv);
-    switch (o.command) {
-        case Options::Command::help:
-            std::fputs(kUsage, stdout);
-            return 0;
-        case Options::Command::version:
-            std::fputs(kVersion, stdout);
-            return 0;
-        case Options::Command::wrong:
+    switch (o.outcome) {
+        case Options::Outcome::help:
+            return say(
+                help_text(o.command == Command::inspect ? std::nullopt : std::optional(o.command)));
+        case Options::Outcome::version:
+            return say(version_text());
+        case Options::Outcome::wrong:
             std::fprintf(stderr, "corvex: %s\n", o.error.c_str());
             return kUnreadable;
-        case Options::Command::build:
-            return build(o.build);
-        case Options::Command::inspect:
-        case Options::Command::analyse:
+        case Options::Outcome::run:
             break;
     }
-    return run_capture(o);
+    return run(o);
 }

@@ -1,6 +1,7 @@
 #include "names.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,16 +97,50 @@ std::string message_label(uint16_t type) {
     return label;
 }
 
+namespace {
+
+// A code as a user writes it, decimal or 0x-hexadecimal, up to `largest`.
+std::optional<unsigned long> code(const std::string &s, unsigned long largest) {
+    char *end = nullptr;
+    const unsigned long value = std::strtoul(s.c_str(), &end, 0);
+    if (*end != '\0' || value > largest) return std::nullopt;
+    return value;
+}
+
+bool starts_with_digit(const std::string &s) {
+    return !s.empty() && s[0] >= '0' && s[0] <= '9';
+}
+
+// Every type name is an upper-case constant, so a name in any case is found as that.
+std::string upper(std::string_view text) {
+    std::string s(text);
+    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
 std::optional<uint8_t> parse_tlv_type(std::string_view text) {
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
-        const std::string s(text);
-        char *end = nullptr;
-        const unsigned long value = std::strtoul(s.c_str(), &end, 0);
-        if (*end != '\0' || value > 0xFF) return std::nullopt;
-        return static_cast<uint8_t>(value);
+    const std::string s = upper(text);
+    if (starts_with_digit(s)) {
+        const auto number = code(s, 0xFF);
+        if (!number) return std::nullopt;
+        return static_cast<uint8_t>(*number);
     }
     uint8_t type = 0;
-    if (!corvex_tlv_type_from_name(text.data(), text.size(), &type)) return std::nullopt;
+    if (!corvex_tlv_type_from_name(s.data(), s.size(), &type)) return std::nullopt;
+    return type;
+}
+
+std::optional<uint16_t> parse_message_type(std::string_view text) {
+    const std::string s = upper(text);
+    if (starts_with_digit(s)) {
+        const auto number = code(s, 0xFFFF);
+        if (!number) return std::nullopt;
+        return static_cast<uint16_t>(*number);
+    }
+    uint16_t type = 0;
+    if (!corvex_cmdu_type_from_name(s.data(), s.size(), &type)) return std::nullopt;
     return type;
 }
 

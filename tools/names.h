@@ -17,7 +17,9 @@ const char *message_name(uint16_t type);
 // "CMDU_TYPE_TOPOLOGY_QUERY (0x0002)" or "unknown 0x0004", appended or made.
 void append_message_label(std::string &out, uint16_t type);
 std::string message_label(uint16_t type);
-// A TLV type as a user writes it: 0x94, 148 or MAP_TLV_AP_METRICS.
+// A TLV type as a user writes it: 0x94, 148 or MAP_TLV_AP_METRICS, the name in any case.
 std::optional<uint8_t> parse_tlv_type(std::string_view text);
+// A message type likewise: 0x8001, 32769 or CMDU_AP_CAPABILITY_QUERY.
+std::optional<uint16_t> parse_message_type(std::string_view text);
 
 }  // namespace corvex::tool

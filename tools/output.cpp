@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include <cerrno>
+
 #include "reports.h"
 
 namespace corvex::tool {
@@ -9,13 +11,31 @@ constexpr size_t kBlock = 1 << 16;
 }
 
 void Sink::message_done() {
-    if (flush_each_ || text_.size() >= kBlock) flush();
+    if (text_.size() >= kBlock || flush_each_) write();
+    if (flush_each_) flush_file();
 }
 
-void Sink::flush() {
-    if (!text_.empty()) std::fwrite(text_.data(), 1, text_.size(), file_);
+bool Sink::finish() {
+    write();
+    flush_file();
+    return !failed();
+}
+
+void Sink::write() {
+    if (!failed() && !text_.empty()) {
+        errno = 0;
+        if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+    }
     text_.clear();
-    if (flush_each_) std::fflush(file_);
+}
+
+void Sink::flush_file() {
+    if (failed()) return;
+    errno = 0;
+    // A write the stream buffered may have failed already: its error is only remembered.
+    if (std::fflush(file_) != 0 || std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
 }
 
 std::unique_ptr<Report> make_report(const ReportStyle &style, Sink &sink) {

@@ -10,22 +10,29 @@
 
 namespace corvex::tool {
 
-// Gathers what is written and hands it to a file in large blocks.
+// Gathers what is written and hands it to a file in large blocks. A write that fails is
+// remembered with its error number; nothing more is written after it.
 class Sink {
   public:
     Sink(std::FILE *file, bool flush_each_message) : file_(file), flush_each_(flush_each_message) {}
-    ~Sink() { flush(); }
     Sink(const Sink &) = delete;
     Sink &operator=(const Sink &) = delete;
 
     std::string &text() { return text_; }
     // Called after each message: writes when enough has gathered, or always when live.
     void message_done();
-    void flush();
+    // Writes what is left and flushes the file: false when any write failed.
+    bool finish();
+    bool failed() const { return error_ != 0; }
+    int error() const { return error_; }  // errno of the first failed write
 
   private:
+    void write();
+    void flush_file();
+
     std::FILE *file_;
     bool flush_each_;
+    int error_ = 0;
     std::string text_;
 };
 
@@ -44,7 +51,8 @@ class Report {
 struct ReportStyle {
     bool json = false;
     bool summary = false;
-    bool fields = true;  // every field of every TLV, by name
+    bool fields = true;        // every field of every TLV, by name
+    bool whole_lists = false;  // long lists of fields shown whole, not elided in the middle
 };
 
 std::unique_ptr<Report> make_report(const ReportStyle &style, Sink &sink);

@@ -1,4 +1,5 @@
-# Runs TOOL with the ,-separated ARGUMENTS (standard input from INPUT when given) and checks
+# Runs TOOL with the ,-separated ARGUMENTS (standard input from INPUT when given, standard
+# output to the file OUTPUT when given, and then read as empty) and checks
 # its exit status against STATUS, its standard output against the file EXPECTED when given
 # or else the regular expression OUT, and its standard error against ERR (an empty or unset
 # ERR wants nothing there). With SEARCH_PATH the tool runs with that PATH.
@@ -11,8 +12,13 @@ set(command ${TOOL} ${arguments})
 if(DEFINED SEARCH_PATH)
   set(command ${CMAKE_COMMAND} -E env PATH=${SEARCH_PATH} ${command})
 endif()
-execute_process(COMMAND ${command} ${input}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+set(output OUTPUT_VARIABLE out)
+if(OUTPUT)
+  set(output OUTPUT_FILE ${OUTPUT})
+  set(out "")
+endif()
+execute_process(COMMAND ${command} ${input} ${output}
+  ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status STREQUAL STATUS)
   message(FATAL_ERROR "${TOOL} ${arguments} exited with ${status}, not ${STATUS}\n${out}\n${err}")
 endif()

@@ -67,14 +67,14 @@ TEST(Views, FiltersKeepTheMessagesAskedForAndTheStatusFollowsThem) {
                                 frame(2, 2, 0, true, "b3 0001 09 b3 0001 02" + kEnd),
                                 frame(0x8015, 3, 0, true, "9c 000d " + kAp + kSta + "00" + kEnd)});
     InspectOptions failed;
-    failed.failed_only = true;
+    failed.filter.failed_only = true;
     const ToolRun only_failed = inspect(capture, failed);
     EXPECT_EQ(only_failed.status, kSomeFailed);
     EXPECT_EQ(only_failed.out.find("packet 1 "), std::string::npos);
     EXPECT_NE(only_failed.out.find("packet 2 "), std::string::npos);
 
     InspectOptions btm;
-    btm.tlv = 0x9C;
+    btm.filter.tlv_types = {0x9C};
     const ToolRun only_btm = inspect(capture, btm);
     EXPECT_EQ(only_btm.status, kAllClean) << "the failed message is not shown";
     EXPECT_EQ(only_btm.out.rfind("packet 3 ", 0), 0U) << only_btm.out;
@@ -85,6 +85,56 @@ TEST(Views, FiltersKeepTheMessagesAskedForAndTheStatusFollowsThem) {
     const ToolRun no_fields = inspect(capture, bare);
     EXPECT_NE(no_fields.out.find("MAP_TLV_MULTIAP_PROFILE (0xB3)  length 1"), std::string::npos);
     EXPECT_EQ(no_fields.out.find("profile: 2"), std::string::npos);
+}
+
+// Which packets a run shows, in order: "1 3".
+std::string shown_packets(const ToolRun &run) {
+    std::string packets;
+    for (size_t at = run.out.find("packet "); at != std::string::npos;
+         at = run.out.find("\npacket ", at + 1)) {
+        const size_t from = run.out.find_first_of("0123456789", at);
+        if (!packets.empty()) packets += ' ';
+        packets += run.out.substr(from, run.out.find(' ', from) - from);
+    }
+    return packets;
+}
+
+TEST(Views, FiltersOfSeveralValuesKeepAMessageMatchingAnyAndAllFiltersMustPass) {
+    const std::string station = "3c2eff000001";
+    const Bytes capture = pcap({
+        frame(2, 1, 0, true, "b3 0001 02" + kEnd),                            // 1
+        frame(0x8015, 2, 0, true, "9c 000d " + kAp + station + "00" + kEnd),  // 2
+        frame(0x8001, 3, 0, true, kEnd, "", "02aabbccdd99"),                  // 3
+        frame(3, 4, 0, true, "95 0006 " + station + " b3 0001 09" + kEnd),    // 4
+        frame(2, 5, 0, true, "b3 0001 02" + kEnd, "", "02aabbccdd99"),        // 5
+    });
+    Mac station_mac{0x3c, 0x2e, 0xff, 0x00, 0x00, 0x01};
+    Mac sender{0x02, 0xaa, 0xbb, 0xcc, 0xdd, 0x99};
+    Mac controller{0x02, 0xcc, 0xdd, 0xee, 0xff, 0x01};
+    const struct {
+        const char *what;
+        MessageFilter filter;
+        uint64_t most_shown;
+        const char *packets;
+    } cases[] = {
+        {"no filter", {}, 0, "1 2 3 4 5"},
+        {"either TLV", {.tlv_types = {0x9C, 0x95}}, 0, "2 4"},
+        {"either type", {.message_types = {0x8001, 3}}, 0, "3 4"},
+        {"a MAC as source", {.macs = {sender}}, 0, "3 5"},
+        {"a MAC as destination", {.macs = {controller}}, 0, "1 2 3 4 5"},
+        {"a MAC in a field", {.macs = {station_mac}}, 0, "2 4"},
+        {"a MAC in a field, of a type", {.message_types = {3}, .macs = {station_mac}}, 0, "4"},
+        {"failed ones of a TLV", {.failed_only = true, .tlv_types = {0xB3}}, 0, "4"},
+        {"the first two", {}, 2, "1 2"},
+        {"the first of a TLV", {.tlv_types = {0xB3}}, 1, "1"},
+    };
+    for (const auto &c : cases) {
+        InspectOptions options;
+        options.filter = c.filter;
+        options.most_shown = c.most_shown;
+        const ToolRun run = inspect(capture, options);
+        EXPECT_EQ(shown_packets(run), c.packets) << c.what << "\n" << run.out;
+    }
 }
 
 // The verdicts of TLVs already seen are remembered, up to a bound past which they are let go;

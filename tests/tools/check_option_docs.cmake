@@ -1,0 +1,76 @@
+cmake_minimum_required(VERSION 3.20)
+# --help, the man page and both shell completions name the same options, long and short:
+# they are made from one table, and this reads each as a user or a shell would. Then bash
+# completes a few words as a user would see them. TOOL is the tool; MAN, BASH and ZSH the
+# files the build made from its table; WORK an empty directory to complete file names in.
+execute_process(COMMAND ${TOOL} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+execute_process(COMMAND ${TOOL} build --help OUTPUT_VARIABLE build_help)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${TOOL} --help exited with ${status}")
+endif()
+file(READ ${MAN} man)
+string(REPLACE "\\-" "-" man "${man}")
+string(REGEX REPLACE "\\\\f[BIR]" "" man "${man}")
+# The shells' own options are not the tool's.
+file(READ ${BASH} bash)
+string(REGEX REPLACE "compgen -[Wf]" "compgen" bash "${bash}")
+file(READ ${ZSH} zsh)
+string(REPLACE "_arguments -s -S" "_arguments" zsh "${zsh}")
+
+# The sorted, unique options a text names: --long and a lone -x.
+function(options_of text out)
+  string(REGEX MATCHALL "--[a-z][a-z-]*" long "${text}")
+  string(REGEX MATCHALL "(^|[ ,|{(\"\n])-[a-zA-Z]([ ,|)+\"\n]|$)" short "${text}")
+  list(TRANSFORM short REPLACE "^[^-]*(-[a-zA-Z]).*$" "\\1")
+  set(all ${long} ${short})
+  list(REMOVE_DUPLICATES all)
+  list(SORT all)
+  set(${out} "${all}" PARENT_SCOPE)
+endfunction()
+
+options_of("${help}${build_help}" from_help)
+foreach(doc man bash zsh)
+  options_of("${${doc}}" from_doc)
+  if(NOT from_doc STREQUAL from_help)
+    message(FATAL_ERROR "the ${doc} text names other options than --help:\n"
+                        "--help: ${from_help}\n${doc}: ${from_doc}")
+  endif()
+endforeach()
+foreach(wanted --tlv --type --mac --count --all --output -T -m -c -a)
+  if(NOT wanted IN_LIST from_help)
+    message(FATAL_ERROR "--help does not name ${wanted}: ${from_help}")
+  endif()
+endforeach()
+
+# Completion as bash offers it: words typed so far, the word being completed last.
+find_program(BASH_SHELL bash)
+if(NOT BASH_SHELL)
+  return()
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(TOUCH ${WORK}/capture.pcap)
+function(completes words wanted unwanted)
+  execute_process(WORKING_DIRECTORY ${WORK} COMMAND ${BASH_SHELL} -c
+    "source '${BASH}'; COMP_WORDS=(${words}); COMP_CWORD=$((\${#COMP_WORDS[@]} - 1)); _corvex; echo \"\${COMPREPLY[*]}\""
+    OUTPUT_VARIABLE offered RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT offered MATCHES "${wanted}" OR (unwanted AND offered MATCHES "${unwanted}"))
+    message(FATAL_ERROR "completing `${words}` offers `${offered}`, wanted ${wanted}, not ${unwanted}")
+  endif()
+endfunction()
+completes("corvex --t" "--tlv --type" "--hex")
+completes("corvex build --h" "--hex --help" "--tlv")
+completes("corvex -t MAP_TLV_AP_METRIC_" "^MAP_TLV_AP_METRIC_QUERY\n$" "")
+completes("corvex -c 2 --type CMDU_TYPE_TOPOLOGY_Q" "^CMDU_TYPE_TOPOLOGY_QUERY\n$" "")
+completes("corvex bu" "build" "")
+completes("corvex build bu" "^\n$" "")
+completes("corvex -j cap" "^capture.pcap\n$" "")
+completes("corvex build -o c" "^capture.pcap\n$" "")
+
+find_program(ZSH_SHELL zsh)
+if(ZSH_SHELL)
+  execute_process(COMMAND ${ZSH_SHELL} -n ${ZSH} RESULT_VARIABLE status ERROR_VARIABLE said)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ZSH} does not parse:\n${said}")
+  endif()
+endif()
