@@ -31,7 +31,7 @@ constexpr const auto &kTlvWords = envelope::kTlvKeys;
 struct Link {
     Mac source = kDefaultSource;
     Mac destination = kMultiApMulticast;
-    std::vector<uint16_t> vlans;
+    std::vector<std::pair<uint16_t, VlanTag>> vlans;  // id and the rest, outer tag first
     int64_t seconds = 0;
     uint32_t microseconds = 0;
 };
@@ -52,6 +52,60 @@ bool mac_field(json &message, const char *name, Mac &mac, std::string &error) {
     return true;
 }
 
+// A number below `limit` at `where`.
+bool small_number(const json &value, const std::string &where, uint64_t limit, const char *what,
+                  uint64_t &number, std::string &error) {
+    if (!value.is_number_unsigned() || value.get<uint64_t>() >= limit) {
+        error = where + ": " + quoted(value) + " is not " + what;
+        return false;
+    }
+    number = value.get<uint64_t>();
+    return true;
+}
+
+// A tag as `corvex --json` writes it: its id alone for a plain 802.1Q tag, else
+// {"id", "priority", "dei", "tpid"}, of which all but the id may be left out.
+bool vlan_tag(const json &entry, const std::string &where, uint16_t &id, VlanTag &tag,
+              std::string &error) {
+    uint64_t n = 0;
+    if (!entry.is_object()) {
+        if (!small_number(entry, where, 4096, "a VLAN id", n, error)) return false;
+        id = static_cast<uint16_t>(n);
+        return true;
+    }
+    for (const auto &[key, value] : entry.items()) {
+        const std::string at = where + "." + key;
+        if (key == "id") {
+            if (!small_number(value, at, 4096, "a VLAN id", n, error)) return false;
+            id = static_cast<uint16_t>(n);
+        } else if (key == "priority") {
+            if (!small_number(value, at, 8, "a priority from 0 to 7", n, error)) return false;
+            tag.priority = static_cast<uint8_t>(n);
+        } else if (key == "dei") {
+            if (!value.is_boolean()) {
+                error = at + ": " + quoted(value) + " is not true or false";
+                return false;
+            }
+            tag.dei = value.get<bool>();
+        } else if (key == "tpid") {
+            if (!value.is_number_unsigned() ||
+                (value.get<uint64_t>() != 0x8100 && value.get<uint64_t>() != 0x88A8)) {
+                error = at + ": " + quoted(value) + " is not a VLAN TPID (33024 or 34984)";
+                return false;
+            }
+            tag.tpid = value.get<uint16_t>();
+        } else {
+            error = at + ": not a part of a VLAN tag";
+            return false;
+        }
+    }
+    if (!entry.contains("id")) {
+        error = where + ".id: missing";
+        return false;
+    }
+    return true;
+}
+
 bool link_fields(json &message, Link &link, std::string &error) {
     if (!mac_field(message, "source", link.source, error) ||
         !mac_field(message, "destination", link.destination, error)) {
@@ -63,12 +117,11 @@ bool link_fields(json &message, Link &link, std::string &error) {
             return false;
         }
         for (size_t i = 0; i < vlan->size(); ++i) {
-            const json &id = (*vlan)[i];
-            if (!id.is_number_unsigned() || id.get<uint64_t>() > 4095) {
-                error = "vlan[" + std::to_string(i) + "]: " + quoted(id) + " is not a VLAN id";
-                return false;
-            }
-            link.vlans.push_back(id.get<uint16_t>());
+            const std::string where = "vlan[" + std::to_string(i) + "]";
+            uint16_t id = 0;
+            VlanTag tag;
+            if (!vlan_tag((*vlan)[i], where, id, tag, error)) return false;
+            link.vlans.emplace_back(id, tag);
         }
         message.erase(vlan);
     }
@@ -97,9 +150,12 @@ void strip_tool_words(json &message) {
 std::vector<uint8_t> ethernet(const Link &link, std::span<const uint8_t> cmdu) {
     std::vector<uint8_t> frame(link.destination.begin(), link.destination.end());
     frame.insert(frame.end(), link.source.begin(), link.source.end());
-    for (uint16_t id : link.vlans) {
+    for (const auto &[id, tag] : link.vlans) {
+        const uint16_t control =
+            static_cast<uint16_t>(tag.priority << 13 | (tag.dei ? 0x1000 : 0) | id);
         frame.insert(frame.end(),
-                     {0x81, 0x00, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)});
+                     {static_cast<uint8_t>(tag.tpid >> 8), static_cast<uint8_t>(tag.tpid),
+                      static_cast<uint8_t>(control >> 8), static_cast<uint8_t>(control)});
     }
     frame.insert(frame.end(), {0x89, 0x3A});
     frame.insert(frame.end(), cmdu.begin(), cmdu.end());

@@ -57,11 +57,20 @@ void where_and_when(std::string &out, const Inspection &in) {
         key(out, envelope::kCooked);
         append_json_string(out, f.cooked);
     }
+    // A plain 802.1Q tag is its id; one with a priority, DEI or another TPID says all of it.
     key(out, envelope::kVlan);
     out += '[';
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         if (i != 0) out += ',';
-        out += std::to_string(f.vlan_ids[i]);
+        const VlanTag &tag = f.vlan_tags[i];
+        if (tag.plain()) {
+            out += std::to_string(f.vlan_ids[i]);
+            continue;
+        }
+        out += "{\"id\":" + std::to_string(f.vlan_ids[i]) +
+               ",\"priority\":" + std::to_string(tag.priority) +
+               ",\"dei\":" + (tag.dei ? "true" : "false") +
+               ",\"tpid\":" + std::to_string(tag.tpid) + '}';
     }
     out += ']';
 }

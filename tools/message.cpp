@@ -10,6 +10,9 @@ void view(const corvex_capture_message &c, Message &m) {
     m.frame.cooked = c.cooked;
     m.frame.vlan_ids = {c.vlan_ids[0], c.vlan_ids[1]};
     m.frame.vlan_count = c.vlan_count;
+    for (size_t i = 0; i < 2; ++i) {
+        m.frame.vlan_tags[i] = {c.vlan_tpids[i], c.vlan_priorities[i], c.vlan_drop_eligible[i]};
+    }
     m.seconds = c.seconds;
     m.microseconds = c.microseconds;
     m.first_packet = c.packet;

@@ -18,6 +18,15 @@ using Mac = std::array<uint8_t, 6>;
 
 inline constexpr size_t kCmduHeaderSize = 8;
 
+// What a VLAN tag holds besides its id.
+struct VlanTag {
+    uint16_t tpid = 0x8100;
+    uint8_t priority = 0;  // the 3 priority bits
+    bool dei = false;      // drop eligible
+
+    bool plain() const { return tpid == 0x8100 && priority == 0 && !dei; }
+};
+
 // Addresses and tags of the fragment that speaks for the message.
 struct MessageHead {
     const uint8_t *destination = nullptr;  // 6 bytes; absent in cooked captures
@@ -25,6 +34,7 @@ struct MessageHead {
     const char *cooked = nullptr;          // how a cooked capture saw it: "multicast", "sent by us"
     std::array<uint16_t, 2> vlan_ids{};    // outer tag first
     uint8_t vlan_count = 0;
+    std::array<VlanTag, 2> vlan_tags{};  // the rest of the same tags
 };
 
 struct Message {

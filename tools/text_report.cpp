@@ -33,6 +33,17 @@ void head(std::string &out, const Inspection &in) {
     for (uint8_t i = 0; i < f.vlan_count; ++i) {
         out += i == 0 ? "  vlan " : ".";
         text::append_decimal(out, f.vlan_ids[i]);
+        const VlanTag &tag = f.vlan_tags[i];
+        if (tag.plain()) continue;
+        out += " (priority ";
+        text::append_decimal(out, tag.priority);
+        if (tag.dei) out += ", drop eligible";
+        if (tag.tpid != 0x8100) {
+            char tpid[16];
+            std::snprintf(tpid, sizeof tpid, ", TPID 0x%04x", tag.tpid);
+            out += tpid;
+        }
+        out += ')';
     }
     out += in.clean() ? "  clean\n  " : "  FAILED\n  ";
 

@@ -106,6 +106,11 @@ struct corvex_capture_message {
     enum corvex_capture_completion completion;
     const struct corvex_capture_note *notes; /* none for a message that came whole and once */
     size_t note_count;
+    /* The rest of each VLAN tag of vlan_ids: its TPID (0x8100, or 0x88A8 for an 802.1ad
+     * outer tag), its 3 priority bits and its drop-eligible bit. */
+    uint16_t vlan_tpids[2];
+    uint8_t vlan_priorities[2];
+    bool vlan_drop_eligible[2];
 };
 
 struct corvex_capture_counts {

@@ -115,6 +115,9 @@ class CaptureMessage(ctypes.Structure):
         ("completion", ctypes.c_int),
         ("notes", ctypes.POINTER(CaptureNote)),
         ("note_count", ctypes.c_size_t),
+        ("vlan_tpids", ctypes.c_uint16 * 2),
+        ("vlan_priorities", ctypes.c_uint8 * 2),
+        ("vlan_drop_eligible", ctypes.c_bool * 2),
     ]
 
 

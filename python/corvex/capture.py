@@ -90,7 +90,7 @@ class Message(NamedTuple):
 _Frame = Tuple[int, int, int, bytes, int]
 
 
-_MESSAGE = struct.Struct("@QqIPPPHHBPNPNPN?iPN")  # corvex_capture_message, field by field
+_MESSAGE = struct.Struct("@QqIPPPHHBPNPNPN?iPNHHBB??")  # corvex_capture_message, field by field
 _FRAGMENT = struct.Struct("@B?HQIINNN")  # corvex_capture_fragment
 assert _MESSAGE.size == ctypes.sizeof(_library.CaptureMessage)
 assert _FRAGMENT.size == ctypes.sizeof(_library.CaptureFragment)
@@ -102,7 +102,7 @@ def _message(address: int) -> Message:
     string_at = ctypes.string_at
     (packet, seconds, microseconds, source, destination, cooked, vlan_0, vlan_1, vlan_count,
      data, size, fragments_at, fragment_count, missing_at, missing_count, last_seen, _,
-     notes_at, note_count) = _MESSAGE.unpack(string_at(address, _MESSAGE.size))
+     notes_at, note_count, *_vlan_tag_rest) = _MESSAGE.unpack(string_at(address, _MESSAGE.size))
     fragments = tuple(
         Fragment(f[0], f[3], f[4], f[5])
         for f in _FRAGMENT.iter_unpack(string_at(fragments_at, fragment_count * _FRAGMENT.size))

@@ -79,7 +79,11 @@ std::optional<Fragment> parse_frame(int link_type, std::span<const uint8_t> fram
     at = link_type == CORVEX_LINK_LINUX_SLL2 ? 20 : at + 2;
     while (ethertype == kEthertypeVlan || ethertype == kEthertypeQinQ) {
         if (h.vlan_count == h.vlan_ids.size() || frame.size() < at + 4) return std::nullopt;
-        h.vlan_ids[h.vlan_count++] = big_endian(frame, at) & 0x0FFF;
+        const uint16_t control = big_endian(frame, at);
+        h.vlan_tpids[h.vlan_count] = ethertype;
+        h.vlan_priorities[h.vlan_count] = static_cast<uint8_t>(control >> 13);
+        h.vlan_drop_eligible[h.vlan_count] = (control & 0x1000) != 0;
+        h.vlan_ids[h.vlan_count++] = control & 0x0FFF;
         ethertype = big_endian(frame, at + 2);
         at += 4;
     }

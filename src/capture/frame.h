@@ -22,6 +22,10 @@ struct Head {
     const char *cooked = nullptr;        // how a cooked capture saw it, in words
     std::array<uint16_t, 2> vlan_ids{};  // outer tag first
     uint8_t vlan_count = 0;
+    // The rest of the same tags: TPID, the 3 priority bits, the drop-eligible bit.
+    std::array<uint16_t, 2> vlan_tpids{};
+    std::array<uint8_t, 2> vlan_priorities{};
+    std::array<bool, 2> vlan_drop_eligible{};
     std::array<uint8_t, kHeaderSize> header{};  // as on the wire
 
     uint16_t message_type() const { return static_cast<uint16_t>(header[2] << 8 | header[3]); }

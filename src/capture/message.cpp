@@ -165,6 +165,11 @@ const corvex_capture_message &Message::publish(const Limits &limits) {
     view.vlan_ids[0] = head.vlan_ids[0];
     view.vlan_ids[1] = head.vlan_ids[1];
     view.vlan_count = head.vlan_count;
+    for (size_t i = 0; i < 2; ++i) {
+        view.vlan_tpids[i] = head.vlan_tpids[i];
+        view.vlan_priorities[i] = head.vlan_priorities[i];
+        view.vlan_drop_eligible[i] = head.vlan_drop_eligible[i];
+    }
     view.bytes = bytes.data();
     view.size = bytes.size();
     view.fragments = fragment_views.data();

@@ -121,14 +121,66 @@ TEST(Build, AMessageLargerThanTheFrameIsCutAndJoinedBack) {
     for (const auto &tlv : message["tlvs"]) EXPECT_EQ(tlv["verdict"], "same");
 }
 
-TEST(Build, TheToolsOwnWordsAreLeftOutButOtherKeysAreNot) {
-    const ToolRun run =
-        inspect(pcap({frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007")}), json_options());
-    std::vector<BuiltFrame> frames;
-    std::string error;
-    ASSERT_TRUE(frames_of_line(run.out, 0, frames, error)) << error << "\n" << run.out;
-    ASSERT_EQ(frames.size(), 1U);
-    EXPECT_EQ(frames[0].bytes, frame(2, 5, 0, true, "b3 0001 02 000000", "8100 0007"));
+// What --json prints of a frame, build writes back as it was: the tags with their priority,
+// drop-eligible bit and TPID included.
+TEST(Build, TheJsonOfAFrameBuildsTheSameFrame) {
+    const struct {
+        const char *what;
+        const char *tags;
+        const char *vlan;  // as --json writes it
+    } cases[] = {
+        {"untagged", "", "[]"},
+        {"a plain tag", "8100 0007", "[7]"},
+        {"two tags with priorities, the outer one 802.1ad", "88a8 a00a 8100 6014",
+         R"([{"id":10,"priority":5,"dei":false,"tpid":34984},)"
+         R"({"id":20,"priority":3,"dei":false,"tpid":33024}])"},
+        {"drop eligible", "8100 1fff", R"([{"id":4095,"priority":0,"dei":true,"tpid":33024}])"},
+    };
+    for (const auto &c : cases) {
+        const Bytes sent = frame(2, 5, 0, true, "b3 0001 02 000000", c.tags);
+        const ToolRun run = inspect(pcap({sent}), json_options());
+        EXPECT_EQ(nlohmann::json::parse(run.out)["vlan"], nlohmann::json::parse(c.vlan)) << c.what;
+        std::vector<BuiltFrame> frames;
+        std::string error;
+        ASSERT_TRUE(frames_of_line(run.out, 0, frames, error)) << c.what << ": " << error;
+        ASSERT_EQ(frames.size(), 1U) << c.what;
+        EXPECT_EQ(frames[0].bytes, sent) << c.what;
+    }
+    EXPECT_NE(inspect(pcap({frame(2, 5, 0, true, "b3 0001 02 000000", "88a8 a00a 8100 6014")}))
+                  .out.find("  vlan 10 (priority 5, TPID 0x88a8).20 (priority 3)  clean"),
+              std::string::npos);
+}
+
+TEST(Build, AVlanTagOfParts) {
+    const struct {
+        const char *vlan;
+        const char *tags;  // on the wire, or the refusal
+    } cases[] = {
+        {R"([{"id":100}])", "81000064"},
+        {R"([{"priority":7,"id":1}])", "8100e001"},
+        {R"([{"id":1,"tpid":34984},2])", "88a8000181000002"},
+        {R"([{"priority":8,"id":1}])", "vlan[0].priority: 8 is not a priority from 0 to 7"},
+        {R"([{"id":1,"tpid":37120}])", "vlan[0].tpid: 37120 is not a VLAN TPID (33024 or 34984)"},
+        {R"([{"id":1,"dei":1}])", "vlan[0].dei: 1 is not true or false"},
+        {R"([{"id":1,"pcp":1}])", "vlan[0].pcp: not a part of a VLAN tag"},
+        {R"([{"priority":1}])", "vlan[0].id: missing"},
+    };
+    for (const auto &c : cases) {
+        const std::string line =
+            std::string(R"({"vlan":)") + c.vlan + R"(,"message_type":2,"mid":1,"tlvs":[]})";
+        std::vector<BuiltFrame> frames;
+        std::string error;
+        if (!frames_of_line(line, 0, frames, error)) {
+            EXPECT_EQ(error, c.tags) << c.vlan;
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 1U);
+        const Bytes tags = hex(c.tags);
+        EXPECT_EQ(Bytes(frames[0].bytes.begin() + 12,
+                        frames[0].bytes.begin() + 12 + static_cast<ptrdiff_t>(tags.size())),
+                  tags)
+            << c.vlan;
+    }
 }
 
 // Nothing the tool does with a line recurses on it: a value nested far deeper than a stack
