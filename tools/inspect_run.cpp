@@ -13,7 +13,7 @@ int inspect_capture(Capture &capture, const InspectOptions &options, const std::
     Sink sink(out, options.flush_each_message);
     const std::unique_ptr<Report> report = make_report(options.style, sink);
     Pipeline pipeline(options.limits);
-    Inspector inspector(options.style.fields, options.memory);
+    Inspector inspector(options.style.fields, options.memory, options.style.whole_lists);
     bool failed = false;
     uint64_t shown = 0;
     // Enough was shown, or nothing more can be written.

@@ -94,7 +94,7 @@ void Inspector::append_shown(std::string &out, const TlvInspection &t, bool json
     if (json) {
         append_tlv_json(out, t.wire(), e.facts, fields_);
     } else {
-        append_tlv_text(out, t.wire(), e.facts, fields_);
+        append_tlv_text(out, t.wire(), e.facts, fields_, whole_lists_);
     }
     // The view of bytes seen once goes straight to the output: most TLVs that change never
     // come again, and only what comes again is worth keeping.

@@ -114,8 +114,9 @@ Memory memory_from_environment();
 class Inspector {
   public:
     // `fields`: the reports show every field of every TLV.
-    explicit Inspector(bool fields, Memory memory = Memory::on)
-        : fields_(fields), remember_(memory == Memory::on) {}
+    // `whole_lists` shows long lists of fields in the text whole rather than elided.
+    explicit Inspector(bool fields, Memory memory = Memory::on, bool whole_lists = false)
+        : fields_(fields), whole_lists_(whole_lists), remember_(memory == Memory::on) {}
 
     // Valid until the next call.
     const Inspection &inspect(const Message &message);
@@ -153,6 +154,7 @@ class Inspector {
     void append_shown(std::string &out, const TlvInspection &tlv, bool json);
 
     bool fields_;
+    bool whole_lists_;
     bool remember_;
     Memo<TlvEntry> tlvs_;
     // The hashes of TLVs seen once, one a slot: a TLV whose hash is found here has been seen

@@ -1,5 +1,4 @@
 // Counts: messages per type, TLVs per type, and the reasons messages failed.
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -8,30 +7,19 @@
 #include "json_text.h"
 #include "names.h"
 #include "reports.h"
+#include "tally.h"
 
 namespace corvex::tool {
 namespace {
-
-// Most frequent first; ties keep the order of their keys.
-template <class Key>
-std::vector<std::pair<Key, uint64_t>> by_count(const std::map<Key, uint64_t> &counts) {
-    std::vector<std::pair<Key, uint64_t>> sorted(counts.begin(), counts.end());
-    std::ranges::stable_sort(sorted,
-                             [](const auto &a, const auto &b) { return a.second > b.second; });
-    return sorted;
-}
 
 class SummaryReport : public Report {
   public:
     SummaryReport(Sink &sink, bool json) : sink_(sink), json_(json) {}
 
     void message(const Inspection &in) override {
-        ++messages_;
+        tally_.add(in);
         ++message_types_[in.message->type()];
         for (const TlvInspection &t : in.tlvs) ++tlv_counts_[t.type()];
-        if (in.clean()) return;
-        ++failed_;
-        for (const std::string &reason : in.failures()) ++reasons_[reason];
     }
 
     void finish(const Counts &counts) override {
@@ -50,14 +38,14 @@ class SummaryReport : public Report {
     void text(const Counts &counts) {
         std::string &out = sink_.text();
         out += std::to_string(counts.packets) + " packets, " + std::to_string(counts.frames) +
-               " 1905.1 frames, " + std::to_string(messages_) +
-               " messages: " + std::to_string(messages_ - failed_) + " clean, " +
-               std::to_string(failed_) + " failed\n";
+               " 1905.1 frames, " + std::to_string(tally_.messages) +
+               " messages: " + std::to_string(tally_.clean()) + " clean, " +
+               std::to_string(tally_.failed) + " failed\n";
         section(out, "messages by type", by_count(message_types_),
                 [](uint16_t type) { return message_label(type); });
         section(out, "TLVs by type", by_count(tlv_types_),
                 [](uint8_t type) { return tlv_label(type); });
-        section(out, "failures by reason", by_count(reasons_),
+        section(out, "failures by reason", by_count(tally_.reasons),
                 [](const std::string &reason) { return reason; });
     }
 
@@ -77,9 +65,9 @@ class SummaryReport : public Report {
         std::string &out = sink_.text();
         out += "{\"packets\":" + std::to_string(counts.packets) +
                ",\"frames\":" + std::to_string(counts.frames) +
-               ",\"messages\":" + std::to_string(messages_) +
-               ",\"clean\":" + std::to_string(messages_ - failed_) +
-               ",\"failed\":" + std::to_string(failed_) + ",\"message_types\":[";
+               ",\"messages\":" + std::to_string(tally_.messages) +
+               ",\"clean\":" + std::to_string(tally_.clean()) +
+               ",\"failed\":" + std::to_string(tally_.failed) + ",\"message_types\":[";
         bool first = true;
         for (const auto &[type, n] : by_count(message_types_)) {
             out += first ? "{" : ",{";
@@ -99,7 +87,7 @@ class SummaryReport : public Report {
         }
         out += "],\"failures\":[";
         first = true;
-        for (const auto &[reason, n] : by_count(reasons_)) {
+        for (const auto &[reason, n] : by_count(tally_.reasons)) {
             out += first ? "{\"reason\":" : ",{\"reason\":";
             first = false;
             append_json_string(out, reason);
@@ -110,12 +98,10 @@ class SummaryReport : public Report {
 
     Sink &sink_;
     bool json_;
-    uint64_t messages_ = 0;
-    uint64_t failed_ = 0;
+    Tally tally_;
     std::map<uint16_t, uint64_t> message_types_;
     std::array<uint64_t, 256> tlv_counts_{};  // counted as they come, sorted at the end
     std::map<uint8_t, uint64_t> tlv_types_;
-    std::map<std::string, uint64_t> reasons_;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The indented text: a head line per message, its verdicts, then every TLV with its fields.
+// The indented text: a head line per message, its verdicts, then every TLV with its fields;
+// a line counting what was shown closes it.
 #include <cstdio>
 
 #include "formatting.h"
 #include "map2.h"
 #include "names.h"
 #include "reports.h"
+#include "tally.h"
 #include "text_writers.h"
 
 namespace corvex::tool {
@@ -69,14 +71,55 @@ void head(std::string &out, const Inspection &in) {
     }
 }
 
+// A rule's words without the rules they belong to ("profile 2: ", "1905.1: "): the line
+// names them once.
+std::string_view rule_words(std::string_view rule, std::string_view rules) {
+    if (rule.starts_with(rules) && rule.substr(rules.size()).starts_with(": ")) {
+        rule.remove_prefix(rules.size() + 2);
+    }
+    return rule;
+}
+
+void end_line(std::string &out, std::string &line) {
+    if (line.empty()) return;
+    out += "  ";
+    out += line;
+    out += '\n';
+    line.clear();
+}
+
+// Continues `line` with "RULES: not kept: RULE", or "RULES: not kept:" and the rules broken
+// listed below it when there are several, and ends it.
+void not_kept(std::string &out, std::string &line, std::string_view rules,
+              const std::vector<std::string> &broken) {
+    if (!line.empty()) line += "; ";
+    line += rules;
+    line += ": not kept";
+    if (broken.size() == 1) {
+        line += ": ";
+        line += rule_words(broken[0], rules);
+        end_line(out, line);
+        return;
+    }
+    if (!broken.empty()) line += ':';
+    end_line(out, line);
+    for (const std::string &rule : broken) {
+        out += "    ";
+        out += rule_words(rule, rules);
+        out += '\n';
+    }
+}
+
+// Which rules a message keeps, then which it does not and why: "profile 2: kept; profile 1:
+// not kept: RULE"; the 1905.1 rules for a base message that no profile describes.
 void profiles(std::string &out, const Inspection &in) {
     const MessageRules &r = *in.rules;
+    std::string line;
     if (r.rule_set == CORVEX_RULES_1905) {
-        if (r.ieee1905.satisfied) out += "  1905.1: satisfied\n";
-        for (const std::string &rule : r.ieee1905.broken) {
-            out += "  ";
-            out += rule;
-            out += '\n';
+        if (r.ieee1905.satisfied) {
+            out += "  1905.1: kept\n";
+        } else {
+            not_kept(out, line, "1905.1", r.ieee1905.broken);
         }
         return;
     }
@@ -85,26 +128,26 @@ void profiles(std::string &out, const Inspection &in) {
         return;
     }
     if (!r.known_type) {
-        out += "  profiles: ";
+        out += "  profiles 1 and 2: not kept: ";
         out += r.unknown_type;
         out += '\n';
         return;
     }
+    if (r.profiles[0].satisfied && r.profiles[1].satisfied) {
+        line = "profiles 1 and 2: kept";
+    } else if (r.profiles[0].satisfied || r.profiles[1].satisfied) {
+        line = r.profiles[0].satisfied ? "profile 1: kept" : "profile 2: kept";
+    }
+    if (!line.empty() && in.message->type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC &&
+        r.wsc_form <= 1) {
+        line += r.wsc_form == 0 ? ", agent form" : ", controller form";
+    }
     for (int i = 0; i < 2; ++i) {
-        const ProfileInspection &p = r.profiles[i];
-        if (p.satisfied) {
-            out += i == 0 ? "  profile 1: satisfied" : "  profile 2: satisfied";
-            if (in.message->type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC && r.wsc_form <= 1) {
-                out += r.wsc_form == 0 ? ", agent form" : ", controller form";
-            }
-            out += '\n';
-        }
-        for (const std::string &rule : p.broken) {
-            out += "  ";
-            out += rule;
-            out += '\n';
+        if (!r.profiles[i].satisfied) {
+            not_kept(out, line, i == 0 ? "profile 1" : "profile 2", r.profiles[i].broken);
         }
     }
+    end_line(out, line);
 }
 
 class TextReport : public Report {
@@ -112,6 +155,7 @@ class TextReport : public Report {
     explicit TextReport(Sink &sink) : sink_(sink) {}
 
     void message(const Inspection &in) override {
+        tally_.add(in);
         std::string &out = sink_.text();
         head(out, in);
         profiles(out, in);
@@ -120,10 +164,14 @@ class TextReport : public Report {
         sink_.message_done();
     }
 
-    void finish(const Counts &) override {}
+    void finish(const Counts &) override {
+        sink_.text() += tally_.line();
+        sink_.message_done();
+    }
 
   private:
     Sink &sink_;
+    Tally tally_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "elision.h"
 #include "envelope.h"
 #include "json_text.h"
 #include "names.h"
@@ -51,7 +52,7 @@ TlvFacts judged(std::span<const uint8_t> wire) {
 }
 
 void append_tlv_text(std::string &out, std::span<const uint8_t> wire, const TlvFacts &f,
-                     bool fields) {
+                     bool fields, bool whole_lists) {
     out += "  ";
     out += tlv_label(wire[0]);
     out += "  length ";
@@ -68,7 +69,18 @@ void append_tlv_text(std::string &out, std::span<const uint8_t> wire, const TlvF
         out += f.layout_note;
         out += '\n';
     }
-    if (fields) append_fields_text(out, wire);
+    if (!fields) return;
+    if (whole_lists) {
+        append_fields_text(out, wire);
+        return;
+    }
+    std::string shown;
+    append_fields_text(shown, wire);
+    if (shown.find(" entries\n") == std::string::npos) {
+        out += shown;  // no list long enough to elide
+    } else {
+        append_elided(out, shown);
+    }
 }
 
 // The library's object for the TLV, with the tool's words on it added at its end.

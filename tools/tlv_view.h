@@ -22,9 +22,10 @@ struct TlvFacts {
 // Judges a whole TLV (header and value).
 TlvFacts judged(std::span<const uint8_t> wire);
 
-// Its lines in the text report, each ending in a newline; its fields only with `fields`.
+// Its lines in the text report, each ending in a newline; its fields only with `fields`,
+// long lists among them elided in the middle unless `whole_lists`.
 void append_tlv_text(std::string &out, std::span<const uint8_t> wire, const TlvFacts &facts,
-                     bool fields);
+                     bool fields, bool whole_lists);
 // Its object in JSON Lines; its fields only with `fields`.
 void append_tlv_json(std::string &out, std::span<const uint8_t> wire, const TlvFacts &facts,
                      bool fields);

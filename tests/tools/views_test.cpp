@@ -32,6 +32,52 @@ TEST(Views, EveryBrokenRuleOfBothProfilesIsNamed) {
     EXPECT_EQ(m["failures"].size(), 3U);
 }
 
+TEST(Views, TheTextSaysWhichProfileIsKeptAndWhyTheOtherIsNot) {
+    const std::string device = "03 0007 02aabbccdd01 00";  // device information, no interface
+    const struct {
+        const char *what;
+        Bytes frame;
+        const char *lines;
+    } cases[] = {
+        {"kept by profile 2 only", frame(2, 1, 0, true, "b3 0001 02" + kEnd),
+         "  profile 2: kept; profile 1: not kept: 0xB3 MAP_TLV_MULTIAP_PROFILE not listed for "
+         "this message, seen 1 time\n"},
+        {"kept by both", frame(0x8000, 1, 0, true, kEnd), "  profiles 1 and 2: kept\n"},
+        {"kept by neither, one rule and two", frame(3, 1, 0, true, "83 0001 00" + kEnd),
+         "  profile 1: not kept: 0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times\n"
+         "  profile 2: not kept:\n"
+         "    0x03 TLV_TYPE_DEVICE_INFORMATION_TYPE wanted once, seen 0 times\n"
+         "    0xB3 MAP_TLV_MULTIAP_PROFILE wanted once, seen 0 times\n"},
+        {"kept by profile 1, two rules of profile 2 broken",
+         frame(3, 1, 0, true, device + " 83 0001 00" + kEnd), nullptr},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = inspect(pcap({c.frame}));
+        if (c.lines == nullptr) {
+            EXPECT_NE(run.out.find("  profile 1: kept; profile 2: not kept"), std::string::npos)
+                << c.what << "\n"
+                << run.out;
+            continue;
+        }
+        EXPECT_NE(run.out.find(c.lines), std::string::npos) << c.what << "\n" << run.out;
+    }
+}
+
+TEST(Views, TheTextEndsWithALineCountingWhatWasShown) {
+    const Bytes capture =
+        pcap({frame(2, 1, 0, true, "b3 0001 02" + kEnd), frame(2, 2, 0, true, "b3 0000" + kEnd),
+              frame(2, 3, 0, true, "b3 0000" + kEnd), frame(0x8000, 4, 0, true, kEnd)});
+    const std::string out = inspect(capture).out;
+    EXPECT_EQ(out.substr(out.rfind("\n\n") + 2),
+              "4 messages: 2 clean, 2 failed: MAP_TLV_MULTIAP_PROFILE (0xB3) does not decode: "
+              "declared length 0, the format takes exactly 1 (2)\n");
+    InspectOptions first;
+    first.most_shown = 1;
+    const std::string one = inspect(capture, first).out;
+    EXPECT_EQ(one.substr(one.rfind("\n\n") + 2), "1 message: 1 clean, 0 failed\n");
+    EXPECT_EQ(inspect(pcap(std::vector<Record>{}), first).out, "0 messages: 0 clean, 0 failed\n");
+}
+
 TEST(Views, ATlvSaysWhyItDoesNotDecodeOrWhereItDiffers) {
     const auto m = first_json(
         pcap({frame(0x8015, 1, 0, true,
@@ -175,8 +221,8 @@ TEST(Views, ATlvThatComesAgainReadsTheSameEachTime) {
     const std::string out = inspect(pcap(frames)).out;
     // Each message without its two head lines, which name its packet and mid.
     std::vector<std::string> bodies;
-    for (size_t at = 0; at < out.size();) {
-        const size_t end = out.find("\n\n", at);
+    // Each block ends in a blank line; the closing count does not.
+    for (size_t at = 0, end; (end = out.find("\n\n", at)) != std::string::npos;) {
         const std::string block = out.substr(at, end - at);
         bodies.push_back(block.substr(block.find('\n', block.find('\n') + 1) + 1));
         at = end + 2;

@@ -1,0 +1,87 @@
+#include "elision.h"
+
+#include <charconv>
+#include <vector>
+
+namespace corvex::tool {
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+size_t indent_of(std::string_view line) {
+    const size_t at = line.find_first_not_of(' ');
+    return at == std::string_view::npos ? line.size() : at;
+}
+
+// The number of entries a list's head line announces ("key: 130 entries"), or 0 for any
+// other line.
+size_t announced_entries(std::string_view line) {
+    constexpr std::string_view kEntries = " entries";
+    if (!line.ends_with(kEntries)) return 0;
+    line.remove_suffix(kEntries.size());
+    const size_t space = line.rfind(' ');
+    if (space == std::string_view::npos || space == 0 || line[space - 1] != ':') return 0;
+    size_t count = 0;
+    const char *first = line.data() + space + 1;
+    const char *last = line.data() + line.size();
+    const auto [end, error] = std::from_chars(first, last, count);
+    return error == std::errc() && end == last ? count : 0;
+}
+
+void elide(std::string &out, const Lines &lines, size_t from, size_t to);
+
+// The lines of the entries of a list whose head is at `head`: the start of each entry, and
+// where the list ends.
+size_t entries_of(const Lines &lines, size_t head, size_t to, std::vector<size_t> &starts) {
+    const size_t entry_indent = indent_of(lines[head]) + 2;
+    size_t at = head + 1;
+    for (; at < to && indent_of(lines[at]) >= entry_indent; ++at) {
+        const std::string_view line = lines[at];
+        if (indent_of(line) == entry_indent && line.substr(entry_indent).starts_with("- ")) {
+            starts.push_back(at);
+        }
+    }
+    return at;
+}
+
+void elide(std::string &out, const Lines &lines, size_t from, size_t to) {
+    for (size_t at = from; at < to;) {
+        const std::string_view line = lines[at];
+        out += line;
+        out += '\n';
+        if (announced_entries(line) <= kLongestListShownWhole) {
+            ++at;
+            continue;
+        }
+        std::vector<size_t> starts;
+        const size_t end = entries_of(lines, at, to, starts);
+        if (starts.size() <= kLongestListShownWhole) {
+            ++at;  // not the list it announced: shown as it is
+            continue;
+        }
+        starts.push_back(end);
+        const size_t entries = starts.size() - 1;
+        elide(out, lines, starts[0], starts[kShownAtEachEnd]);
+        out.append(indent_of(line) + 2, ' ');
+        out += "... ";
+        out += std::to_string(entries - 2 * kShownAtEachEnd);
+        out += " entries left out (--all shows them)\n";
+        elide(out, lines, starts[entries - kShownAtEachEnd], end);
+        at = end;
+    }
+}
+
+}  // namespace
+
+void append_elided(std::string &out, std::string_view fields) {
+    Lines lines;
+    for (size_t at = 0; at < fields.size();) {
+        size_t end = fields.find('\n', at);
+        if (end == std::string_view::npos) end = fields.size();
+        lines.push_back(fields.substr(at, end - at));
+        at = end + 1;
+    }
+    elide(out, lines, 0, lines.size());
+}
+
+}  // namespace corvex::tool
