@@ -74,7 +74,9 @@ bool vlan_tag(const json &entry, const std::string &where, uint16_t &id, VlanTag
         return true;
     }
     for (const auto &[key, value] : entry.items()) {
-        const std::string at = where + "." + key;
+        std::string at = where;
+        at += '.';
+        at += key;
         if (key == "id") {
             if (!small_number(value, at, 4096, "a VLAN id", n, error)) return false;
             id = static_cast<uint16_t>(n);

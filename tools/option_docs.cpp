@@ -288,16 +288,18 @@ void zsh_arguments(std::string &out, const CommandSpec &c, const std::vector<std
         } else if (o.repeatable) {
             exclusion = "'*'";
         } else {
-            exclusion = "'(" + (short_name.empty() ? "" : short_name + " ") + long_name + ")'";
+            append(exclusion, {"'(", short_name, short_name.empty() ? "" : " ", long_name, ")'"});
         }
+        const char *value_mark_short = value ? "+" : "";
+        const char *value_mark_long = value ? "=" : "";
         std::string names;
         if (short_name.empty()) {
-            names = "'" + long_name + (value ? "=" : "") + "'";
+            append(names, {"'", long_name, value_mark_long, "'"});
         } else {
-            names =
-                "{" + short_name + (value ? "+" : "") + "," + long_name + (value ? "=" : "") + "}";
+            append(names,
+                   {"{", short_name, value_mark_short, ",", long_name, value_mark_long, "}"});
         }
-        out += " \\\n        " + exclusion + names + "'[" + zsh_quoted(option_help(o)) + "]";
+        append(out, {" \\\n        ", exclusion, names, "'[", zsh_quoted(option_help(o)), "]"});
         if (value) {
             out += ":" + zsh_quoted(o.value_name) + ":" + zsh_action(o.value, tlvs, messages);
         }
