@@ -20,13 +20,13 @@
   }
 
   const held = document.getElementById("corvex-data");
-  const text = held.dataset.encoding === "deflate" ? unpack(held.textContent.trim()) : Promise.resolve(held.textContent);
-  text.then((t) => draw(JSON.parse(t))).catch((e) => {
+  const dataText = held.dataset.encoding === "deflate" ? unpack(held.textContent.trim()) : Promise.resolve(held.textContent);
+  dataText.then((t) => drawPage(JSON.parse(t))).catch((e) => {
     document.getElementById("overview").textContent = "The page could not read its data: " + e;
     throw e;
   });
 
-  function draw(data) {
+  function drawPage(data) {
   const analysis = data.analysis;
   const conv = analysis.conversations;
   const map = analysis.map;
@@ -363,16 +363,16 @@
     const controls = el("div", { class: "controls" });
     const filter = el("input", { type: "search", placeholder: "filter", "aria-label": "filter " + name, "data-filter": name });
     const pager = el("span", { class: "pager" });
-    const count = el("span", { class: "note", "data-count": name });
+    const counter = el("span", { class: "note", "data-count": name });
     const table = el("table", { "data-table": name });
-    controls.append(filter, count, pager);
+    controls.append(filter, counter, pager);
     parent.append(controls, table);
     let page = 0;
     let chosen = rows;
     function draw() {
       const pages = Math.max(1, Math.ceil(chosen.length / PAGE));
       page = Math.min(page, pages - 1);
-      count.textContent = chosen.length === rows.length ? rows.length + " " + name : chosen.length + " of " + rows.length + " " + name;
+      counter.textContent = chosen.length === rows.length ? rows.length + " " + name : chosen.length + " of " + rows.length + " " + name;
       table.replaceChildren(el("tr", {}, ...heads.map((h) => el("th", {}, h))));
       for (const r of chosen.slice(page * PAGE, page * PAGE + PAGE)) {
         const tr = el("tr", { class: (onRow ? "row " : "") + (rowClass ? rowClass(r) : "") }, ...cells(r).map((c) => el("td", {}, c)));
