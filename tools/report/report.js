@@ -96,9 +96,14 @@
     if (tl.reply_time[i] !== null) m.reply_time = tl.reply_time[i];
     return m;
   }
-  function ssid(value) {
+  // An SSID or a name as the analysis gives it: its text, or its bytes in hex where they are
+  // not text.
+  function wireText(value) {
     if (value === null || value === undefined) return "";
     return typeof value === "string" ? value : "hex " + value.hex;
+  }
+  function deviceName(device) {
+    return wireText(device.name);
   }
   function mediumOf(device, iface) {
     const i = (device && device.interfaces || []).find((x) => x.mac === iface);
@@ -256,13 +261,17 @@
     }
     // Each device's box: its head lines, then its BSSs side by side with their stations.
     const boxes = devices.map((d) => {
+      // Labelled by its name where it told one, its AL MAC beneath; by its AL MAC otherwise.
       const head = [d.role + " " + d.al_mac, "profile " + (d.profile === null ? "?" : d.profile) + (d.gone ? ", gone" : "") + ", " + d.radios.length + " radios"];
+      const maker = [wireText(d.manufacturer), wireText(d.model)].filter((x) => x).join(" ");
+      if (maker) head.splice(1, 0, maker);
+      if (deviceName(d)) head.unshift(deviceName(d));
       for (const r of d.radios) {
         head.push("radio " + r.radio + " " + r.bands.join("/") + (r.channel !== null ? " ch " + r.channel : ""));
       }
       const bsss = d.bsss.map((b) => {
         const radio = d.radios.find((r) => r.radio === b.radio);
-        const lines = [b.bssid, '"' + ssid(b.ssid) + '"', (b.band || "") + (radio && radio.channel !== null ? " ch " + radio.channel : "")];
+        const lines = [b.bssid, '"' + wireText(b.ssid) + '"', (b.band || "") + (radio && radio.channel !== null ? " ch " + radio.channel : "")];
         const stations = stationsOf.get(b.bssid) || [];
         const w = Math.max(...lines.map((l) => l.length), stations.length ? 19 : 0) * CH + 12;
         return { bss: b, lines: lines, stations: stations, w: w, h: 16 * lines.length + 8 + stations.length * 18 };
@@ -301,9 +310,11 @@
       const d = b.device;
       const g = svg("g", { class: "device clickable " + d.role + (d.gone ? " gone" : ""), "data-device": d.al_mac, transform: "translate(" + b.x + "," + b.y + ")" }, picture);
       svg("rect", { class: "frame", width: b.w, height: b.h, rx: 6 }, g);
-      b.head.forEach((line, k) => label(g, 8, 16 + k * 15, line, k === 0 ? { "font-weight": "bold" } : { class: "faint" }));
-      g.addEventListener("click", () => showFacts("device " + d.al_mac, d, [["first seen", d.first_seen.packet], ["last seen", d.last_seen.packet]]));
-      tip(g, d.role + " " + d.al_mac);
+      const named = deviceName(d);
+      b.head.forEach((line, k) => label(g, 8, 16 + k * 15, line, k === 0 ? { class: "device-label" } : { class: named && k === 1 ? "al-mac" : "faint" }));
+      const title = "device " + (named ? named + " (" + d.al_mac + ")" : d.al_mac);
+      g.addEventListener("click", () => showFacts(title, d, [["first seen", d.first_seen.packet], ["last seen", d.last_seen.packet]]));
+      tip(g, d.role + " " + (named ? named + " " : "") + d.al_mac);
       let x = 8;
       const top = b.head.length * 15 + 10;
       for (const s of b.bsss) {
