@@ -1,6 +1,6 @@
 #include "analysis/analysis.h"
 
-#include <vector>
+#include <array>
 
 #include "analysis/tlvs.h"
 #include "json/diagnostics.h"
@@ -48,19 +48,19 @@ Analysis::Analysis(const Settings &settings)
 replies::Form Analysis::form_of(const Message &m) {
     if (m.type != CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) return replies::Form::any;
     // The codec's own detection tells the agent's form from the controller's.
-    std::vector<uint8_t *> tlvs;
+    std::array<uint8_t *, 255> tlvs;
+    size_t count = 0;
     for_each_tlv(m.tlvs, [&](uint8_t, std::span<const uint8_t> tlv) {
-        if (tlvs.size() < 255) tlvs.push_back(const_cast<uint8_t *>(tlv.data()));
+        if (count < tlvs.size()) tlvs[count++] = const_cast<uint8_t *>(tlv.data());
     });
     cmdu_stream stream{};
     stream.message_type = m.type;
     stream.message_id = m.mid;
-    stream.nbr_tlv_streams = static_cast<uint8_t>(tlvs.size());
+    stream.nbr_tlv_streams = static_cast<uint8_t>(count);
     stream.tlv_stream_list = tlvs.data();
     uint8_t profile = 0xFF;
     uint8_t mode = 0xFF;
-    map_get_profile_mode_cmdu_stream(&stream, &profile, &mode);
-    json::take_diagnostics();
+    map_get_profile_mode_cmdu_stream(&stream, &profile, &mode);  // what it says is dropped in add
     if (mode == 0) return replies::Form::agent;
     if (mode == 1) return replies::Form::controller;
     return replies::Form::any;

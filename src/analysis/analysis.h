@@ -65,7 +65,9 @@ class Analysis {
 // The parts of a report.
 enum Part : unsigned { kConversations = 1, kMap = 2, kSteering = 4, kAllParts = 7 };
 
-void write_json(std::string &out, const Analysis &analysis, unsigned parts);
+class HandedText;
+// The JSON report, a line break after it.
+void write_json(HandedText &out, const Analysis &analysis, unsigned parts);
 void write_text(std::string &out, const Analysis &analysis, unsigned parts);
 void write_dot(std::string &out, const Analysis &analysis);
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/json_writer.h"
 
 #define CORVEX_ANALYSIS_API extern "C" __attribute__((visibility("default")))
 
@@ -93,10 +94,9 @@ CORVEX_ANALYSIS_API char *corvex_analysis_news(corvex_analysis *analysis) {
 
 CORVEX_ANALYSIS_API char *corvex_analysis_json(const corvex_analysis *analysis, unsigned parts) {
     if (analysis == nullptr) return nullptr;
-    std::string out;
+    HandedText out;
     write_json(out, analysis->analysis, parts & kAllParts);
-    out += '\n';
-    return handed_out(out);
+    return out.release();
 }
 
 CORVEX_ANALYSIS_API char *corvex_analysis_text(const corvex_analysis *analysis, unsigned parts) {

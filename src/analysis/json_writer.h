@@ -1,83 +1,158 @@
 // JSON on one line, keys in the order written: the reports of the analysis say their keys
-// in a documented order, which a map of keys would not keep.
+// in a documented order, which a map of keys would not keep. A report runs to millions of
+// values: each is put in place in a buffer that is grown ahead of it and handed to the
+// caller whole, never copied.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis/message.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 
+// A text for the caller of the C interface, in memory of malloc, grown in place.
+class HandedText {
+  public:
+    HandedText() = default;
+    HandedText(const HandedText &) = delete;
+    HandedText &operator=(const HandedText &) = delete;
+    ~HandedText() { std::free(data_); }
+
+    // Room for `size` more chars at the end (at most a scratch area's when memory may run
+    // out); put them there, then call `wrote`. When memory runs out the text is lost: the
+    // room is then the scratch area, and release gives null.
+    char *room(size_t size) {
+        if (size_ + size + 1 > capacity_ && !grow(size)) return scratch_;
+        return data_ + size_;
+    }
+    void wrote(size_t size) {
+        if (!failed_) size_ += size;
+    }
+    void append(const char *text, size_t size) {
+        if (size_ + size + 1 > capacity_ && !grow(size)) return;
+        std::memcpy(data_ + size_, text, size);
+        size_ += size;
+    }
+    void append(char ch) { append(&ch, 1); }
+    void reserve(size_t size) {
+        if (size + 1 > capacity_) grow(size > size_ ? size - size_ : 0);
+    }
+    // The text, NUL-terminated, now the caller's; null when memory ran out.
+    char *release() {
+        if (data_ == nullptr && !grow(0)) return nullptr;
+        if (failed_) return nullptr;
+        data_[size_] = '\0';
+        char *out = data_;
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+        return out;
+    }
+
+  private:
+    bool grow(size_t more) {
+        if (failed_) return false;
+        size_t capacity = capacity_ < 4096 ? 4096 : 2 * capacity_;
+        if (capacity < size_ + more + 1) capacity = size_ + more + 1;
+        // Past a few pages realloc moves the pages, not the bytes.
+        auto *grown = static_cast<char *>(std::realloc(data_, capacity));
+        if (grown == nullptr) {
+            failed_ = true;
+            return false;
+        }
+        data_ = grown;
+        capacity_ = capacity;
+        return true;
+    }
+
+    char *data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    bool failed_ = false;
+    char scratch_[256];
+};
+
 class JsonWriter {
   public:
-    explicit JsonWriter(std::string &out) : out_(out) {}
+    explicit JsonWriter(HandedText &out) : out_(out) {}
 
-    JsonWriter &object() { return open('{'); }
-    JsonWriter &array() { return open('['); }
+    JsonWriter &object() { return open('{', '}'); }
+    JsonWriter &array() { return open('[', ']'); }
     JsonWriter &end() {
-        out_ += closers_.back();
+        out_.append(closers_.back());
         closers_.pop_back();
-        firsts_.pop_back();
+        first_ = false;  // the container just closed was a member of the one around it
         return *this;
     }
-    // Starts a member of an object.
-    JsonWriter &key(const char *name) {
-        separate();
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
+    // Starts a member of an object. Names are this library's own and need no escapes.
+    template <size_t N>
+    JsonWriter &key(const char (&name)[N]) {
+        static_assert(N + 3 <= 64);
+        char *at = out_.room(N + 3);
+        if (!first_) *at++ = ',';
+        *at++ = '"';
+        std::memcpy(at, name, N - 1);
+        at[N - 1] = '"';
+        at[N] = ':';
+        out_.wrote(first_ ? N + 2 : N + 3);
+        first_ = false;
         pending_value_ = true;
         return *this;
     }
     JsonWriter &number(uint64_t value) {
         separate();
-        append_decimal(out_, value);
-        return *this;
-    }
-    JsonWriter &signed_number(int64_t value) {
-        separate();
-        out_ += std::to_string(value);
+        char *at = out_.room(20);
+        out_.wrote(static_cast<size_t>(corvex::text::put_number(at, value, 0, false) - at));
         return *this;
     }
     JsonWriter &boolean(bool value) {
         separate();
-        out_ += value ? "true" : "false";
+        if (value) {
+            out_.append("true", 4);
+        } else {
+            out_.append("false", 5);
+        }
         return *this;
     }
     JsonWriter &null() {
         separate();
-        out_ += "null";
+        out_.append("null", 4);
         return *this;
     }
     JsonWriter &mac(Mac value) {
         if (value == kNoMac) return null();
         separate();
-        out_ += '"';
-        append_mac(out_, value);
-        out_ += '"';
+        char *at = out_.room(19);
+        at[0] = '"';
+        put_mac(at + 1, value);
+        at[18] = '"';
+        out_.wrote(19);
         return *this;
     }
     JsonWriter &time(Micros value) {
         separate();
-        out_ += '"';
-        append_time(out_, value);
-        out_ += '"';
+        char *at = out_.room(kTimeSize + 2);
+        at[0] = '"';
+        times_.put(at + 1, value);
+        at[kTimeSize + 1] = '"';
+        out_.wrote(kTimeSize + 2);
         return *this;
     }
     JsonWriter &seconds(Micros value) {
         separate();
-        append_seconds(out_, value);
+        out_.wrote(put_seconds(out_.room(kLongestSeconds), value));
         return *this;
     }
     // A text of this library's own (names, kinds), which needs no escapes.
     JsonWriter &word(std::string_view value) {
         separate();
-        out_ += '"';
-        out_ += value;
-        out_ += '"';
+        out_.append('"');
+        out_.append(value.data(), value.size());
+        out_.append('"');
         return *this;
     }
     // A text from the wire: a JSON string when it is valid UTF-8, else {"hex": ...}.
@@ -91,27 +166,29 @@ class JsonWriter {
     }
 
   private:
-    JsonWriter &open(char opener) {
+    JsonWriter &open(char opener, char closer) {
         separate();
-        out_ += opener;
-        closers_.push_back(opener == '{' ? '}' : ']');
-        firsts_.push_back(true);
+        out_.append(opener);
+        closers_ += closer;
+        first_ = true;
         return *this;
     }
+    // The comma before a value that is not an object's member, unless it comes first.
     void separate() {
         if (pending_value_) {
             pending_value_ = false;
             return;
         }
-        if (firsts_.empty()) return;
-        if (!firsts_.back()) out_ += ',';
-        firsts_.back() = false;
+        if (closers_.empty()) return;
+        if (!first_) out_.append(',');
+        first_ = false;
     }
 
-    std::string &out_;
-    std::vector<char> closers_;
-    std::vector<bool> firsts_;
+    HandedText &out_;
+    std::string closers_;  // of the containers open, innermost last
+    bool first_ = true;    // nothing written yet in the innermost container
     bool pending_value_ = false;
+    TimeText times_;
 };
 
 }  // namespace corvex::analysis

@@ -589,7 +589,8 @@ void MeshMap::topology_discovery(const Message &m) {
 
 void MeshMap::topology_notification(const Message &m) {
     Device *device = nullptr;
-    std::vector<std::span<const uint8_t>> events;
+    std::vector<std::span<const uint8_t>> &events = scratch_.rest;
+    events.clear();
     for_each_tlv(m.tlvs, [&](uint8_t type, std::span<const uint8_t> tlv) {
         if (type == TLV_TYPE_AL_MAC_ADDRESS_TYPE && tlv.size() >= 9) {
             device = device_named(mac_of(tlv.data() + 3), m.seen);
@@ -655,24 +656,12 @@ void MeshMap::topology_response(const Message &m) {
     std::vector<Neighbour> &neighbours = scratch.neighbours;
     bool neighbours_listed = false;
     std::vector<std::pair<Mac, Mac>> &others = scratch.others;
-    std::vector<std::vector<Mac>> bridges;
     std::vector<Bss> &bsss = scratch.bsss;
     bool bsss_listed = false;
     std::vector<std::pair<Mac, Mac>> &clients = scratch.clients;  // (station, BSSID)
     bool clients_listed = false;
     for (const auto tlv : rest) {
         switch (tlv[0]) {
-            case TLV_TYPE_DEVICE_BRIDGING_CAPABILITIES:
-                if (const auto b = decode<tlv_device_bridge_cap>(tlv)) {
-                    for (uint8_t i = 0; i < b->bridging_tuples_nr; ++i) {
-                        std::vector<Mac> &tuple = bridges.emplace_back();
-                        const tlv_device_bridge_cap_tuple &t = b->bridging_tuples[i];
-                        for (uint8_t j = 0; j < t.bridging_tuple_macs_nr; ++j) {
-                            tuple.push_back(mac_of(t.bridging_tuple_macs[j].mac_address));
-                        }
-                    }
-                }
-                break;
             case TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST:
                 if (const auto n = decode<tlv_non1905_neighbor>(tlv)) {
                     const Mac local = mac_of(n->local_mac_address);
@@ -746,7 +735,6 @@ void MeshMap::topology_response(const Message &m) {
         set_neighbours(*device, neighbours, m.seen);
     }
     device->others = others;
-    device->bridges = std::move(bridges);
     if (bsss_listed) set_bsss(*device, bsss, m.seen);
     // A BSS's interface says the band of the radio that runs it.
     for (const Bss &b : device->bsss) {
@@ -770,7 +758,8 @@ void MeshMap::topology_response(const Message &m) {
 
 void MeshMap::autoconfiguration(const Message &m) {
     Device *device = nullptr;
-    std::vector<std::span<const uint8_t>> rest;
+    std::vector<std::span<const uint8_t>> &rest = scratch_.rest;
+    rest.clear();
     for_each_tlv(m.tlvs, [&](uint8_t type, std::span<const uint8_t> tlv) {
         if (type == TLV_TYPE_AL_MAC_ADDRESS_TYPE && tlv.size() >= 9) {
             device = device_named(mac_of(tlv.data() + 3), m.seen);

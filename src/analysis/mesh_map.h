@@ -71,7 +71,6 @@ struct Device {
     std::vector<Bss> bsss;
     std::vector<Neighbour> neighbours;
     std::vector<std::pair<Mac, Mac>> others;  // non-1905 neighbours: (interface, neighbour)
-    std::vector<std::vector<Mac>> bridges;    // bridging tuples
     std::vector<Mac> stations;                // as its last report of associated clients had them
 };
 
@@ -225,8 +224,9 @@ class MeshMap {
     template <class Sample>
     void sample(std::vector<Sample> &samples, const Sample &s);
 
+    // Room kept from one message to the next for the lists it is read into.
     struct Scratch {
-        std::vector<std::span<const uint8_t>> rest;
+        std::vector<std::span<const uint8_t>> rest;  // TLVs read after the one naming the device
         std::vector<Neighbour> neighbours;
         std::vector<std::pair<Mac, Mac>> others;
         std::vector<Bss> bsss;

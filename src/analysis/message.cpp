@@ -1,20 +1,27 @@
 #include "analysis/message.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "map2.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 
-void append_mac(std::string &out, Mac mac) {
+void put_mac(char *out, Mac mac) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    char text[17];
     for (size_t i = 0; i < 6; ++i) {
         const auto byte = static_cast<uint8_t>(mac >> (40 - 8 * i));
-        text[3 * i] = kDigits[byte >> 4];
-        text[3 * i + 1] = kDigits[byte & 0xF];
-        if (i < 5) text[3 * i + 2] = ':';
+        out[3 * i] = kDigits[byte >> 4];
+        out[3 * i + 1] = kDigits[byte & 0xF];
+        if (i < 5) out[3 * i + 2] = ':';
     }
+}
+
+void append_mac(std::string &out, Mac mac) {
+    char text[17];
+    put_mac(text, mac);
     out.append(text, sizeof text);
 }
 
@@ -25,52 +32,64 @@ std::string mac_text(Mac mac) {
 }
 
 void append_decimal(std::string &out, uint64_t value) {
-    char digits[20];
-    size_t at = sizeof digits;
-    do {
-        digits[--at] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    out.append(digits + at, sizeof digits - at);
+    text::append_decimal(out, value);
 }
 
-void append_time(std::string &out, Micros time) {
+size_t put_seconds(char *out, Micros duration) {
+    char *at = out;
+    if (duration < 0) {
+        *at++ = '-';
+        duration = -duration;
+    }
+    at = text::put_number(at, static_cast<uint64_t>(duration / kSecond), 0, false);
+    Micros fraction = duration % kSecond;
+    if (fraction != 0) {
+        char digits[7] = {'.'};
+        for (int i = 6; i > 0; --i, fraction /= 10) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+        }
+        size_t size = 7;
+        while (digits[size - 1] == '0') --size;
+        std::memcpy(at, digits, size);
+        at += size;
+    }
+    return static_cast<size_t>(at - out);
+}
+
+void TimeText::put(char *out, Micros time) {
     Micros seconds = time / kSecond;
     Micros fraction = time % kSecond;
     if (fraction < 0) {
         fraction += kSecond;
         --seconds;
     }
-    // Messages come many to the second: the calendar is worked out once per second.
-    thread_local Micros last_seconds = INT64_MIN;
-    thread_local char date[64];
-    if (seconds != last_seconds) {
+    if (seconds != seconds_) {
         const std::time_t t = static_cast<std::time_t>(seconds);
         std::tm utc{};
         gmtime_r(&t, &utc);
+        char date[64];
         std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
                       utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        last_seconds = seconds;
+        // A year past 9999 is cut rather than let run over.
+        std::memcpy(date_, date, 19);
+        seconds_ = seconds;
     }
-    out += date;
-    char tail[9] = ".000000Z";
-    for (int i = 6; i > 0; --i, fraction /= 10) tail[i] = static_cast<char>('0' + fraction % 10);
-    out.append(tail, 8);
+    std::memcpy(out, date_, 19);
+    out[19] = '.';
+    for (int i = 25; i > 19; --i, fraction /= 10) out[i] = static_cast<char>('0' + fraction % 10);
+    out[26] = 'Z';
+}
+
+void append_time(std::string &out, Micros time) {
+    thread_local TimeText times;
+    char text[kTimeSize];
+    times.put(text, time);
+    out.append(text, sizeof text);
 }
 
 void append_seconds(std::string &out, Micros duration) {
-    if (duration < 0) {
-        out += '-';
-        duration = -duration;
-    }
-    append_decimal(out, static_cast<uint64_t>(duration / kSecond));
-    Micros fraction = duration % kSecond;
-    if (fraction == 0) return;
-    char digits[7] = {'.'};
-    for (int i = 6; i > 0; --i, fraction /= 10) digits[i] = static_cast<char>('0' + fraction % 10);
-    size_t size = 7;
-    while (digits[size - 1] == '0') --size;
-    out.append(digits, size);
+    char text[kLongestSeconds];
+    out.append(text, put_seconds(text, duration));
 }
 
 const char *type_name(uint16_t type) {

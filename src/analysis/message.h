@@ -3,8 +3,10 @@
 // one word.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -19,9 +21,17 @@ using Mac = uint64_t;
 inline constexpr Mac kNoMac = ~Mac{0};
 
 inline Mac mac_of(const uint8_t *bytes) {
-    Mac mac = 0;
-    for (int i = 0; i < 6; ++i) mac = mac << 8 | bytes[i];
-    return mac;
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t high;
+        uint16_t low;
+        std::memcpy(&high, bytes, 4);
+        std::memcpy(&low, bytes + 4, 2);
+        return Mac{__builtin_bswap32(high)} << 16 | __builtin_bswap16(low);
+    } else {
+        Mac mac = 0;
+        for (int i = 0; i < 6; ++i) mac = mac << 8 | bytes[i];
+        return mac;
+    }
 }
 inline bool multicast(Mac mac) {
     return mac != kNoMac && (mac >> 40 & 0x01) != 0;
@@ -42,12 +52,27 @@ struct Message {
     std::span<const uint8_t> tlvs;  // End of message included or not
 };
 
+// "aa:bb:cc:dd:ee:ff" into 17 chars at `out`.
+void put_mac(char *out, Mac mac);
 void append_mac(std::string &out, Mac mac);
 std::string mac_text(Mac mac);
 void append_decimal(std::string &out, uint64_t value);
 // "2024-05-01T10:00:03.003000Z", as the tool's JSON writes times.
+inline constexpr size_t kTimeSize = 27;
 void append_time(std::string &out, Micros time);
-// Seconds with six decimals: "0.012000".
+// Times into kTimeSize chars at `out`. Messages come many to the second: the calendar is
+// worked out once per second and kept here.
+class TimeText {
+  public:
+    void put(char *out, Micros time);
+
+  private:
+    Micros seconds_ = INT64_MIN;
+    char date_[20] = {};
+};
+// Seconds to the microsecond, without the zeros that end a fraction: "0.012", "3".
+inline constexpr size_t kLongestSeconds = 1 + 20 + 7;
+size_t put_seconds(char *out, Micros duration);  // the chars written
 void append_seconds(std::string &out, Micros duration);
 // The constant name of a message type, or "" when the codec has none.
 const char *type_name(uint16_t type);

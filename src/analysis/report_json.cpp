@@ -20,7 +20,9 @@ JsonWriter &JsonWriter::text(std::string_view value) {
 
 JsonWriter &JsonWriter::string(std::string_view value) {
     separate();
-    text::append_json_string(out_, reinterpret_cast<const uint8_t *>(value.data()), value.size());
+    std::string quoted;
+    text::append_json_string(quoted, reinterpret_cast<const uint8_t *>(value.data()), value.size());
+    out_.append(quoted.data(), quoted.size());
     return *this;
 }
 
@@ -79,7 +81,12 @@ void conversations_json(JsonWriter &w, const Conversations &c) {
             w.key("outcome").word(outcome_name(m.outcome));
         }
         if (m.link != 0 && !m.resend) {
-            w.key(m.role == Role::request ? "reply" : "answers").number(m.link);
+            if (m.role == Role::request) {
+                w.key("reply");
+            } else {
+                w.key("answers");
+            }
+            w.number(m.link);
             if (m.role == Role::reply || m.outcome != Outcome::none) {
                 w.key("reply_time").seconds(m.reply_time);
             }
@@ -275,7 +282,9 @@ void map_json(JsonWriter &w, const MeshMap &map) {
 
 void steering_json(JsonWriter &w, const SteeringTraces &steering) {
     w.key("steering").object().key("stations").array();
-    for (const auto &[station, trace] : steering.traces()) {
+    for (const StationTrace *traced : steering.traces()) {
+        const StationTrace &trace = *traced;
+        const Mac station = trace.station;
         w.object().key("station").mac(station);
         // The outcome of the last request decides the station's.
         const SteerEvent *last_request = nullptr;
@@ -343,11 +352,10 @@ void steering_json(JsonWriter &w, const SteeringTraces &steering) {
 
 }  // namespace
 
-void write_json(std::string &out, const Analysis &a, unsigned parts) {
+void write_json(HandedText &out, const Analysis &a, unsigned parts) {
     // Most of a report is its logs, a line of some 250 bytes an entry.
-    out.reserve(out.size() + 4096 +
-                256 * (a.conversations().log().size() + a.map().changes().size() +
-                       a.map().station_samples().size()));
+    out.reserve(4096 + 256 * (a.conversations().log().size() + a.map().changes().size() +
+                              a.map().station_samples().size()));
     JsonWriter w(out);
     w.object().key("capture").object();
     w.key("messages").number(a.messages());
@@ -370,6 +378,7 @@ void write_json(std::string &out, const Analysis &a, unsigned parts) {
     if ((parts & kMap) != 0) map_json(w, a.map());
     if ((parts & kSteering) != 0) steering_json(w, a.steering());
     w.end();
+    out.append('\n');
 }
 
 }  // namespace corvex::analysis

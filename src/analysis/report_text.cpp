@@ -192,7 +192,9 @@ void map_text(std::string &out, const MeshMap &map) {
 void steering_text(std::string &out, const SteeringTraces &steering) {
     out += "Steering\n";
     if (steering.traces().empty()) out += "  no station was steered\n";
-    for (const auto &[station, trace] : steering.traces()) {
+    for (const StationTrace *traced : steering.traces()) {
+        const StationTrace &trace = *traced;
+        const Mac station = trace.station;
         out += "  station ";
         append_mac(out, station);
         out += '\n';

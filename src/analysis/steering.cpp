@@ -127,6 +127,15 @@ std::string steer_event_text(const SteerEvent &e) {
     return out;
 }
 
+std::vector<const StationTrace *> SteeringTraces::traces() const {
+    std::vector<const StationTrace *> out;
+    out.reserve(traces_.size());
+    for (const auto &[station, trace] : traces_) out.push_back(&trace);
+    std::sort(out.begin(), out.end(),
+              [](const StationTrace *a, const StationTrace *b) { return a->station < b->station; });
+    return out;
+}
+
 SteerEvent *SteeringTraces::event_for(Mac station, SteerEvent event) {
     if (events_ >= limits_.events) {
         ++not_kept_;

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/message.h"
@@ -67,7 +67,8 @@ class SteeringTraces {
     // A station seen on a BSS, by a report of associated clients or an association event.
     void placed(Mac station, Mac bssid, const Seen &seen, bool event);
 
-    const std::map<Mac, StationTrace> &traces() const { return traces_; }
+    // Sorted by station.
+    std::vector<const StationTrace *> traces() const;
     uint64_t not_kept() const { return not_kept_; }
 
   private:
@@ -79,11 +80,11 @@ class SteeringTraces {
 
     Limits limits_;
     News *news_;
-    std::map<Mac, StationTrace> traces_;
+    std::unordered_map<Mac, StationTrace> traces_;
     size_t events_ = 0;
     uint64_t not_kept_ = 0;
     // The stations of each agent's last steering request, which its completion concerns.
-    std::map<Mac, std::vector<Mac>> last_steered_;
+    std::unordered_map<Mac, std::vector<Mac>> last_steered_;
 };
 
 std::string steer_event_text(const SteerEvent &event);
