@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "map2.h"
+#include "corvex/json.h"
 #include "text_writers.h"
 
 namespace corvex::analysis {
@@ -93,7 +93,8 @@ void append_seconds(std::string &out, Micros duration) {
 }
 
 const char *type_name(uint16_t type) {
-    return map_stringify_cmdu_type(type);
+    const char *name = corvex_cmdu_type_name(type);
+    return name == nullptr ? "" : name;
 }
 
 }  // namespace corvex::analysis

@@ -74,7 +74,8 @@ class TimeText {
 inline constexpr size_t kLongestSeconds = 1 + 20 + 7;
 size_t put_seconds(char *out, Micros duration);  // the chars written
 void append_seconds(std::string &out, Micros duration);
-// The constant name of a message type, or "" when the codec has none.
+// The constant name of a message type, as the JSON of messages names it, or "" for a type
+// without one.
 const char *type_name(uint16_t type);
 
 }  // namespace corvex::analysis
