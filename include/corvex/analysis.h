@@ -35,7 +35,9 @@
  *       copy's packet) instead}]}
  *   "map": {
  *     "at": the time of --at, or null for the end of the capture,
- *     "devices": [{"al_mac", "role" (controller, agent, unknown), "profile" (or null),
+ *     "devices": [{"al_mac", then "name", "manufacturer" and "model" as the device's
+ *       identification says them (each absent when unknown; a string, or {"hex"} when not
+ *       UTF-8), "role" (controller, agent, unknown), "profile" (or null),
  *       "first_seen", "last_seen" ({"packet", "time"}), "gone",
  *       "interfaces": [{"mac", and when described "media_type", "media", "band", and for
  *         802.11 "bssid", "wifi_role" (ap, station, other)}],

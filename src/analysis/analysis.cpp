@@ -4,12 +4,21 @@
 
 #include "analysis/tlvs.h"
 #include "json/diagnostics.h"
+#include "json/formats.h"
 
 namespace corvex::analysis {
 
 uint8_t *decode_record(std::span<const uint8_t> tlv) {
     // The codec reads within the declared length, which for_each_tlv has checked.
     return map_get_tlv_cstruct(const_cast<uint8_t *>(tlv.data()));
+}
+
+uint8_t *decode_extended_record(std::span<const uint8_t> tlv) {
+    return json::decode_tlv(tlv.data());
+}
+
+void ExtendedRelease::operator()(void *record) const {
+    json::free_tlv(static_cast<uint8_t *>(record));
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #include "analysis/mesh_map.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "analysis/tlvs.h"
 #include "cmdu/replies.h"
+#include "extended/base.h"
 
 namespace corvex::analysis {
 
@@ -880,6 +882,39 @@ void MeshMap::backhaul_capability(const Message &m) {
     });
 }
 
+namespace {
+
+// A text of a fixed field, padded with zeros.
+template <size_t N>
+std::string padded_text(const uint8_t (&field)[N]) {
+    const auto *end = static_cast<const uint8_t *>(std::memchr(field, 0, N));
+    return std::string(reinterpret_cast<const char *>(field),
+                       end == nullptr ? N : static_cast<size_t>(end - field));
+}
+
+}  // namespace
+
+void MeshMap::higher_layer_response(const Message &m) {
+    Device *device = nullptr;
+    std::span<const uint8_t> identification;
+    for_each_tlv(m.tlvs, [&](uint8_t type, std::span<const uint8_t> tlv) {
+        if (type == TLV_TYPE_AL_MAC_ADDRESS_TYPE && tlv.size() >= 9) {
+            device = device_named(mac_of(tlv.data() + 3), m.seen);
+        } else if (type == TLV_TYPE_DEVICE_IDENTIFICATION) {
+            identification = tlv;
+        }
+    });
+    if (device == nullptr) device = device_sending(m);
+    if (device == nullptr) return;
+    learn_interface(*device, m.source);
+    if (identification.empty()) return;
+    const auto id = decode_extended<base::DeviceIdentificationRecord>(identification);
+    if (!id) return;
+    device->name = padded_text(id->friendly_name);
+    device->manufacturer = padded_text(id->manufacturer_name);
+    device->model = padded_text(id->manufacturer_model);
+}
+
 void MeshMap::advance(Micros now) {
     now_ = std::max(now_, std::min(now, limits_.until));
     if (now_ < next_check_) return;
@@ -928,6 +963,9 @@ void MeshMap::add(const Message &m) {
             break;
         case CMDU_BACKHAUL_STA_CAPABILITY_REPORT:
             backhaul_capability(m);
+            break;
+        case replies::kHigherLayerResponse:
+            higher_layer_response(m);
             break;
         default:
             device_sending(m);

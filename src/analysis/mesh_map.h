@@ -66,6 +66,10 @@ struct Device {
     Seen last_seen;
     bool gone = false;
     bool named = false;  // a message named it by its AL MAC, not only by a frame's address
+    // As its device identification says them; empty when unknown.
+    std::string name;
+    std::string manufacturer;
+    std::string model;
     std::vector<Interface> interfaces;
     std::vector<Radio> radios;
     std::vector<Bss> bsss;
@@ -212,6 +216,7 @@ class MeshMap {
     void operating_channel_report(const Message &m);
     void metrics(const Message &m);
     void backhaul_capability(const Message &m);
+    void higher_layer_response(const Message &m);
 
     void place(Mac station, Mac bssid, Device &device, const Seen &seen, bool event,
                uint64_t message_packet);

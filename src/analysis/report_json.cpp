@@ -98,7 +98,11 @@ void conversations_json(JsonWriter &w, const Conversations &c) {
 }
 
 void device_json(JsonWriter &w, const Device &d, const std::vector<const Station *> &stations) {
-    w.object().key("al_mac").mac(d.al_mac).key("role").word(device_role_name(d.role));
+    w.object().key("al_mac").mac(d.al_mac);
+    if (!d.name.empty()) w.key("name").text(d.name);
+    if (!d.manufacturer.empty()) w.key("manufacturer").text(d.manufacturer);
+    if (!d.model.empty()) w.key("model").text(d.model);
+    w.key("role").word(device_role_name(d.role));
     w.key("profile");
     if (d.profile == 0) {
         w.null();

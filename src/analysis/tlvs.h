@@ -32,12 +32,25 @@ template <class Record>
 using Decoded = std::unique_ptr<Record, RecordRelease>;
 
 uint8_t *decode_record(std::span<const uint8_t> tlv);
+// The same for a type beyond the core's, by the formats of the layers above.
+uint8_t *decode_extended_record(std::span<const uint8_t> tlv);
+
+struct ExtendedRelease {
+    void operator()(void *record) const;
+};
+template <class Record>
+using DecodedExtended = std::unique_ptr<Record, ExtendedRelease>;
 
 // The record of a whole wire TLV, or null when the codec does not decode it. What the codec
 // says about a TLV it refuses is dropped: a refused TLV teaches the analysis nothing.
 template <class Record>
 Decoded<Record> decode(std::span<const uint8_t> tlv) {
     return Decoded<Record>(reinterpret_cast<Record *>(decode_record(tlv)));
+}
+
+template <class Record>
+DecodedExtended<Record> decode_extended(std::span<const uint8_t> tlv) {
+    return DecodedExtended<Record>(reinterpret_cast<Record *>(decode_extended_record(tlv)));
 }
 
 }  // namespace corvex::analysis
