@@ -4,6 +4,7 @@
 #include <set>
 
 #include "analysis/analysis.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 namespace {
@@ -14,14 +15,17 @@ void quoted_mac(std::string &out, Mac mac) {
     out += '"';
 }
 
-// A label's text: printable ASCII as it is, quotes and backslashes escaped, anything else
-// as a question mark, so that a name from the wire cannot break the graph.
+// A label's text: quotes and backslashes escaped, control characters as a question mark,
+// and the bytes beyond ASCII as they are when the text is UTF-8 (the graph's own encoding)
+// and as question marks when it is not, so that a name from the wire cannot break the graph.
 void label_text(std::string &out, std::string_view text) {
+    const bool utf8 = text::valid_utf8(reinterpret_cast<const uint8_t *>(text.data()), text.size());
     for (const char ch : text) {
+        const auto byte = static_cast<uint8_t>(ch);
         if (ch == '"' || ch == '\\') {
             out += '\\';
             out += ch;
-        } else if (ch >= 0x20 && ch < 0x7F) {
+        } else if ((byte >= 0x20 && byte < 0x7F) || (byte >= 0x80 && utf8)) {
             out += ch;
         } else {
             out += '?';
@@ -45,6 +49,10 @@ void write_dot(std::string &out, const Analysis &a) {
         if (d->role == DeviceRole::controller) out += ", style=bold";
         if (d->gone) out += ", style=dashed, color=gray";
         out += ", label=\"";
+        if (!d->name.empty()) {
+            label_text(out, d->name);
+            out += "\\n";
+        }
         append_mac(out, d->al_mac);
         out += "\\n";
         out += device_role_name(d->role);

@@ -1,7 +1,9 @@
 // The analysis as text for a person: one section per part, problems last in each.
 #include <cstdio>
+#include <string_view>
 
 #include "analysis/analysis.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 namespace {
@@ -23,6 +25,25 @@ std::string type_label(uint16_t type) {
         out += name;
     }
     return out;
+}
+
+// A text from the wire in quotes: printable ASCII as it is, and the bytes beyond ASCII when
+// the text is UTF-8; anything else (and the quote and backslash) as \xNN, so that no byte of
+// it can pass for the text around it.
+void quoted(std::string &out, std::string_view text) {
+    const bool utf8 = text::valid_utf8(reinterpret_cast<const uint8_t *>(text.data()), text.size());
+    out += '"';
+    for (const char ch : text) {
+        const auto byte = static_cast<uint8_t>(ch);
+        if ((byte >= 0x20 && byte < 0x7F && ch != '"' && ch != '\\') || (byte >= 0x80 && utf8)) {
+            out += ch;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<uint8_t>(ch));
+            out += escape;
+        }
+    }
+    out += '"';
 }
 
 std::string seconds_text(Micros duration) {
@@ -73,6 +94,10 @@ void conversations_text(std::string &out, const Conversations &c) {
 void device_text(std::string &out, const Device &d, const std::vector<const Station *> &stations) {
     out += "  device ";
     append_mac(out, d.al_mac);
+    if (!d.name.empty()) {
+        out += ' ';
+        quoted(out, d.name);
+    }
     out += ' ';
     out += device_role_name(d.role);
     if (d.profile != 0) out += ", profile " + std::to_string(d.profile);
@@ -80,6 +105,16 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
            std::to_string(d.last_seen.packet);
     if (d.gone) out += ", gone";
     out += '\n';
+    if (!d.manufacturer.empty()) {
+        out += "    made by ";
+        quoted(out, d.manufacturer);
+        out += d.model.empty() ? "\n" : ", ";
+    }
+    if (!d.model.empty()) {
+        out += d.manufacturer.empty() ? "    model " : "model ";
+        quoted(out, d.model);
+        out += '\n';
+    }
     for (const Interface &i : d.interfaces) {
         out += "    interface ";
         append_mac(out, i.mac);
@@ -118,17 +153,9 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
     for (const Bss &b : d.bsss) {
         out += "    BSS ";
         append_mac(out, b.bssid);
-        out += " \"";
-        for (const char ch : b.ssid) {
-            if (ch >= 0x20 && ch < 0x7F && ch != '"' && ch != '\\') {
-                out += ch;
-            } else {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<uint8_t>(ch));
-                out += escape;
-            }
-        }
-        out += "\" on radio ";
+        out += ' ';
+        quoted(out, b.ssid);
+        out += " on radio ";
         append_mac(out, b.radio);
         size_t count = 0;
         for (const Station *s : stations) {
