@@ -18,7 +18,9 @@
 //
 //     u8, u16, u32, u24le (NVP(f))        numbers; NVP_CODE shows a code or bit set in
 //                                         hexadecimal too, NVP_SIZE marks the size that a
-//                                         later run follows (not shown: it follows from it)
+//                                         later run follows (not shown: it follows from it),
+//                                         NVP_HIGH_BIT a flag that the record keeps as the
+//                                         whole byte while its meaning is bit 7
 //     bytes(NVP(array))                   a fixed array of bytes
 //     mac(NVP(array))                     a MAC address (6 bytes), shown as one
 //     bytes(SIZE, NVP(pointer))           a heap run of bytes; SIZE says where its size
@@ -26,7 +28,9 @@
 //                                         rest(r.n) for the rest of the value,
 //                                         sized_by(r.n, overhead) for a size field that
 //                                         came earlier, own_length for a first byte that
-//                                         counts the run itself
+//                                         counts the run itself; NVP_CHANNELS marks a run
+//                                         that is a list of channel numbers, NVP_WSC one
+//                                         that is a WSC frame of attributes
 //     list(SIZE, NVP(pointer), each)      a heap array of elements, each walked by
 //                                         `each(w, element)`; SIZE is a count or rest(r.n)
 //     packed(bits(NVP(f), shift, width), ...)  fields sharing one byte
@@ -64,9 +68,12 @@ namespace corvex {
 // alike.
 enum class Shown : uint8_t {
     plain,
-    code,  // a code or a bit set: in hexadecimal as well
-    mac,   // a MAC address, aa:bb:cc:dd:ee:ff
-    size,  // the size of a later run of bytes: not shown, it follows from the run
+    code,      // a code or a bit set: in hexadecimal as well
+    mac,       // a MAC address, aa:bb:cc:dd:ee:ff
+    size,      // the size of a later run of bytes: not shown, it follows from the run
+    high_bit,  // a flag kept as its whole byte, meaning bit 7: 0x80 is true, 0x00 false
+    channels,  // a run of bytes each of which is a channel number
+    wsc,       // a run of bytes that is a WSC frame: attributes of type, length and value
 };
 
 // A record field with its name.
@@ -94,6 +101,12 @@ consteval const char *member_name(const char *expression) {
     ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::code}
 #define NVP_SIZE(member) \
     ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::size}
+#define NVP_HIGH_BIT(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::high_bit}
+#define NVP_CHANNELS(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::channels}
+#define NVP_WSC(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::wsc}
 // clang-format on
 
 // How one record field sits in a packed byte. Bit 7 is the most significant bit.

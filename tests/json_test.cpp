@@ -17,6 +17,7 @@
 #include "codec.h"
 #include "corvex/json.h"
 #include "formats.h"
+#include "json_calls.h"
 #include "samples.h"
 
 namespace corvex::testing {
@@ -24,56 +25,17 @@ namespace {
 
 constexpr int kRecordsPerFormat = 40;
 
-struct Freed {
-    void operator()(void *p) const { corvex_json_free(p); }
-};
-using Text = std::unique_ptr<char, Freed>;
-
-std::string take(char *text) {
-    Text owned(text);
-    return owned ? std::string(owned.get()) : std::string();
-}
-
-std::string to_json(const Bytes &wire) {
-    char *error = nullptr;
-    std::string json = take(corvex_tlv_to_json(wire.data(), wire.size(), &error));
-    EXPECT_EQ(error, nullptr) << take(error);
-    return json;
-}
-
-std::string to_text(const Bytes &wire, unsigned indent = 0) {
-    char *error = nullptr;
-    std::string text = take(corvex_tlv_to_text(wire.data(), wire.size(), indent, &error));
-    EXPECT_EQ(error, nullptr) << take(error);
-    return text;
-}
-
-// The wire bytes of the JSON, or the error text.
-struct FromJson {
-    Bytes wire;
-    std::string error;
-};
-FromJson from_json(const std::string &json) {
-    uint8_t *tlv = nullptr;
-    size_t size = 0;
-    char *error = nullptr;
-    FromJson result;
-    if (corvex_tlv_from_json(json.data(), json.size(), &tlv, &size, &error)) {
-        result.wire.assign(tlv, tlv + size);
-        EXPECT_EQ(error, nullptr);
-    } else {
-        EXPECT_EQ(tlv, nullptr);
-        result.error = take(error);
-    }
-    corvex_json_free(tlv);
-    return result;
-}
-
 void collect_keys(const nlohmann::json &j, std::set<std::string> &keys) {
     if (j.is_object()) {
         for (const auto &item : j.items()) {
             // A text that is not valid UTF-8 is an object of its own, not a record.
             if (item.key() == "hex" && j.size() == 1) continue;
+            // The text shows a WSC frame by its attributes alone, named by their names.
+            if (item.key() == "wsc_attributes") {
+                keys.insert(item.key());
+                continue;
+            }
+            if (item.key() == "wsc_frame" && j.contains("wsc_attributes")) continue;
             keys.insert(item.key());
             collect_keys(item.value(), keys);
         }
@@ -187,7 +149,7 @@ const Golden kGolden[] = {
      "    media_type: 1 (0x0001)"},
     {"an optional part present", "91 0004 00 03 0102",
      R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":0,"frame_body":"030102"})",
-     "result_code: 0 (0x00)\nframe_body: 030102"},
+     "result_code: 0 (0x00)\nframe_body: hex 030102"},
     {"an optional part absent", "91 0001 01",
      R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":1})",
      "result_code: 1 (0x01)"},
@@ -212,7 +174,7 @@ const Golden kGolden[] = {
      "    vid: 101"},
     {"a TLV that does not decode", "8c 0007 02aabbccdd01 01",
      R"({"tlv_type":140,"tlv_name":"MAP_TLV_RADIO_OPERATION_RESTRICTION","raw":"02aabbccdd0101","error":"value ends at byte 7, field `restricted_op_class` needs 2 more"})",
-     "raw: 02aabbccdd0101\nerror: \"value ends at byte 7, field `restricted_op_class` needs 2 "
+     "raw: hex 02aabbccdd0101\nerror: \"value ends at byte 7, field `restricted_op_class` needs 2 "
      "more\""},
 };
 

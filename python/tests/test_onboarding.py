@@ -7,8 +7,9 @@ import corvex
 from support import AGENT, AGENT_RADIO, CONTROLLER
 
 PROFILE_2 = {"tlv_type": 0xB3, "profile": 2}
-M1 = {"tlv_type": 0x11, "wsc_frame": "100400" + "0b" * 24}
-M2 = {"tlv_type": 0x11, "wsc_frame": "100400" + "0c" * 40}
+# WSC frames of a version, a message type and a UUID, and an M2's encrypted settings.
+M1 = {"tlv_type": 0x11, "wsc_frame": "104a000110" "1022000104" "10470010" + "0b" * 16}
+M2 = {"tlv_type": 0x11, "wsc_frame": "104a000110" "1022000105" "10180010" + "0c" * 16}
 
 SEARCH = {
     "message_type": corvex.cmdu_type("CMDU_TYPE_AP_AUTOCONFIGURATION_SEARCH"),
@@ -38,8 +39,8 @@ WSC_M1 = {
     "mid": 0x0102,
     "tlvs": [
         {"tlv_type": 0x85, "radio_id": AGENT_RADIO, "max_bss_nr": 4, "operating_class": [
-            {"op_class": 115, "max_tx_power": 23, "channel": ""},
-            {"op_class": 128, "max_tx_power": 23, "channel": "3a"},
+            {"op_class": 115, "max_tx_power": 23, "channel": []},
+            {"op_class": 128, "max_tx_power": 23, "channel": [58]},
         ]},
         M1,
         {"tlv_type": 0xB4, "reserved": 0, "byte_counter": 1, "max_vids": 2},
@@ -53,7 +54,7 @@ WSC_M2 = {
     "tlvs": [
         {"tlv_type": 0x82, "radio_id": AGENT_RADIO},
         M2,
-        dict(M2, wsc_frame="100400" + "0d" * 40),
+        dict(M2, wsc_frame=M2["wsc_frame"][:-32] + "0d" * 16),
         {"tlv_type": 0xB5, "primary_vid": 10, "pcp": 3},
         {"tlv_type": 0xB6, "data": [{"ssid": "home", "vid": 10}, {"ssid": "guest", "vid": 20}]},
     ],
@@ -79,8 +80,14 @@ def test_each_message_of_the_onboarding_keeps_profile_2(sender, message, form):
     # What was sent is what arrives, named.
     assert received["message_name"] == corvex.cmdu_name(message["message_type"])
     assert received["relay"] is message.get("relay", False)
-    assert [{k: v for k, v in t.items() if k != "tlv_name"} for t in received["tlvs"]] == \
+    # The WSC frames come with a view of their attributes, which encoding ignores.
+    views = {"tlv_name", "wsc_attributes"}
+    assert [{k: v for k, v in t.items() if k not in views} for t in received["tlvs"]] == \
         message["tlvs"]
+    shown = [a["value_name"] for t in received["tlvs"] for a in t.get("wsc_attributes", [])
+             if a.get("name") == "message_type"]
+    assert shown == {None: [], "agent": ["M1"], "controller": ["M2", "M2"]}[form]
+    assert corvex.encode_cmdu(received) == frames
     assert [t["tlv_name"] for t in received["tlvs"]] == \
         [corvex.tlv_name(t["tlv_type"]) for t in message["tlvs"]]
 

@@ -62,6 +62,9 @@ def test_a_message_cut_into_frames_comes_back_whole_through_a_capture(tmp_path):
     path.write_bytes(pcap(order))
 
     received = {m.source: m.cmdu for m in corvex.read_capture(path)}
+    for cmdu in received.values():
+        for tlv in cmdu["tlvs"]:
+            tlv.pop("wsc_attributes", None)  # a view of the frame beside its bytes
     assert received == {CONTROLLER: message, AGENT: dict(message, tlvs=message["tlvs"][:3])}
 
 

@@ -88,16 +88,13 @@ struct Wifi6StaStatus {
     }
 };
 
-struct Channel {
-    uint8_t channel;
-};
 // Whether each class ends in 4 reserved bytes is not settled; the value's length tells the
 // two forms apart. The form with them is read: a value of the other form does not decode and
 // is shown whole, with the reason.
 struct AnticipatedClass {
     uint8_t op_class;
     uint8_t channels_nr;
-    Channel *channels;
+    uint8_t *channels;
     uint8_t reserved[4];
 };
 struct AnticipatedChannelPreferenceRecord {
@@ -109,9 +106,8 @@ struct AnticipatedChannelPreferenceRecord {
 struct AnticipatedChannelPreference {
     using Record = AnticipatedChannelPreferenceRecord;
     static constexpr Policy policy{};
-    static constexpr auto channel = [](auto &w, auto &e) { return w.u8(NVP(e.channel)); };
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.list(e.channels_nr, NVP(e.channels), channel) &&
+        return w.u8(NVP(e.op_class)) && w.bytes(e.channels_nr, NVP_CHANNELS(e.channels)) &&
                w.bytes(NVP(e.reserved));
     };
     template <class W, class R>

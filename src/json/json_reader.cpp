@@ -98,6 +98,48 @@ bool JsonReader::unsigned_value(const char *name, const Json &v, uint64_t &out) 
     return fail(name, "expected a number, got " + kind_of(v));
 }
 
+void JsonReader::take_if_given(const char *key) {
+    if (object_.contains(key)) taken_.emplace_back(key);
+}
+
+bool JsonReader::channel_field(const char *name, std::vector<uint8_t> &out) {
+    const auto found = object_.find(name);
+    if (found == object_.end() || !found->is_array()) return byte_field(name, false, out);
+    taken_.emplace_back(name);
+    out.clear();
+    out.reserve(found->size());
+    for (size_t i = 0; i < found->size(); ++i) {
+        const Json &channel = (*found)[i];
+        const std::string where = path_of(name) + "[" + std::to_string(i) + "]";
+        if (!channel.is_number_unsigned() || channel.get<uint64_t>() > 0xFF) {
+            return fail_at(where, quoted(channel) + " is not a channel number (0 to 255)");
+        }
+        out.push_back(static_cast<uint8_t>(channel.get<uint64_t>()));
+    }
+    return true;
+}
+
+bool JsonReader::high_bit_field(const char *name, uint8_t &out) {
+    const Json *v = find(name);
+    if (v == nullptr) return false;
+    if (v->is_boolean()) {
+        out = v->get<bool>() ? 0x80 : 0x00;
+        return true;
+    }
+    if (v->is_object()) {
+        std::vector<uint8_t> byte;
+        const auto hex = v->size() == 1 ? v->find("hex") : v->end();
+        if (hex != v->end() && hex->is_string() &&
+            from_hex(hex->get_ref<const std::string &>(), byte) && byte.size() == 1) {
+            out = byte[0];
+            return true;
+        }
+    }
+    return fail(name, "expected true or false, got " + quoted(*v) +
+                          " (the flag is bit 7 of its byte: true sends 0x80; any other byte "
+                          "is given as {\"hex\": \"01\"})");
+}
+
 bool JsonReader::byte_field(const char *name, bool mac, std::vector<uint8_t> &out) {
     const Json *v = find(name);
     if (v == nullptr) return false;

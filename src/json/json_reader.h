@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "json/document.h"
+#include "json/wsc_attributes.h"
 #include "memory.h"
 #include "walkers.h"
 
@@ -63,6 +64,7 @@ class JsonReader : public Vocabulary<JsonReader> {
     template <class S, class B>
     bool bytes(S &&size, Named<B *> data, const char * = nullptr) {
         const auto s = size_of(size);
+        if (data.shown == Shown::wsc) take_if_given(kWscAttributes);  // a view: ignored
         if (s.from != From::own_length) {
             return run(*s.value, data, s.from == From::size_field ? s.overhead : 0);
         }
@@ -178,11 +180,25 @@ class JsonReader : public Vocabulary<JsonReader> {
     bool too_long(const char *name, size_t size, size_t limit);
     bool unsigned_value(const char *name, const Json &v, uint64_t &out);
     bool byte_field(const char *name, bool mac, std::vector<uint8_t> &out);
+    // Channel numbers as an array of numbers, or in the hexadecimal form of bytes that
+    // JSON written before they were numbers has.
+    bool channel_field(const char *name, std::vector<uint8_t> &out);
+    // true or false, as the byte a standard peer reads them from (bit 7), or the byte
+    // itself as {"hex": "01"}.
+    bool high_bit_field(const char *name, uint8_t &out);
+    // Marks a key that is no field as taken, when the object has it.
+    void take_if_given(const char *key);
     bool text_field(const char *name, std::vector<uint8_t> &out);
 
     template <class T>
     bool number(Named<T> f, uint64_t limit, const char *type) {
         if (f.shown == Shown::size) return true;  // set with the run it sizes
+        if (f.shown == Shown::high_bit) {
+            uint8_t byte = 0;
+            if (!high_bit_field(f.name, byte)) return false;
+            f.value = static_cast<T>(byte);
+            return true;
+        }
         const Json *v = find(f.name);
         uint64_t n = 0;
         if (v == nullptr || !unsigned_value(f.name, *v, n)) return false;
@@ -213,7 +229,9 @@ class JsonReader : public Vocabulary<JsonReader> {
     bool run(N &size, Named<B *> data, size_t overhead) {
         std::vector<uint8_t> b;
         data.value = nullptr;
-        if (!byte_field(data.name, false, b)) return false;
+        const bool given = data.shown == Shown::channels ? channel_field(data.name, b)
+                                                         : byte_field(data.name, false, b);
+        if (!given) return false;
         if (b.size() + overhead > std::numeric_limits<N>::max()) {
             return too_long(data.name, b.size(), std::numeric_limits<N>::max() - overhead);
         }

@@ -6,11 +6,55 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "json/output.h"
+#include "json/wsc_attributes.h"
 #include "walkers.h"
 
 namespace corvex::json {
+
+// A run of bytes that stays bytes: in JSON a string of hexadecimal digits, in text the same
+// digits marked as hexadecimal, so that they are not taken for a number or a text.
+inline void show_hex(Output &out, const uint8_t *bytes, size_t size) {
+    if (out.style() == Output::Style::text) out.raw(size == 0 ? "hex (empty)" : "hex ");
+    if (size != 0 || out.style() == Output::Style::json) out.hex(bytes, size);
+}
+
+// A flag that a record keeps as the whole byte it came in, whose meaning is bit 7. 0x80 and
+// 0x00 are true and false. Any other byte is kept, not folded into its meaning, so that no
+// bit is lost: the text shows the byte and its bit 7, JSON the byte as {"hex": "81"}, which
+// the JSON reader writes back as that byte.
+inline void show_high_bit(Output &out, std::string_view name, uint8_t byte) {
+    out.key(name);
+    if (byte == 0x00 || byte == 0x80) {
+        out.raw(byte != 0 ? "true" : "false");
+        return;
+    }
+    const char digits[] = {text::kHexDigits[byte >> 4], text::kHexDigits[byte & 0x0F], '\0'};
+    if (out.style() == Output::Style::json) {
+        out.raw("{\"hex\":\"");
+        out.raw(digits);
+        out.raw("\"}");
+    } else {
+        out.raw("0x");
+        out.raw(digits);
+        out.raw((byte & 0x80) != 0 ? " (bit 7 set)" : " (bit 7 clear)");
+    }
+}
+
+// A run of channel numbers: [36, 40] in text, [36,40] in JSON.
+inline void show_channels(Output &out, std::string_view name, const uint8_t *channels,
+                          size_t size) {
+    const bool json = out.style() == Output::Style::json;
+    out.key(name);
+    out.raw("[");
+    for (size_t i = 0; i < size; ++i) {
+        if (i != 0) out.raw(json ? "," : ", ");
+        out.number(channels[i], 1, false);
+    }
+    out.raw("]");
+}
 
 class Printer : public Vocabulary<Printer> {
   public:
@@ -39,7 +83,7 @@ class Printer : public Vocabulary<Printer> {
             out_.mac_field(f.name, f.value);
         } else {
             out_.key(f.name);
-            out_.hex(f.value, N);
+            show_hex(out_, f.value, N);
         }
         return true;
     }
@@ -106,8 +150,11 @@ class Printer : public Vocabulary<Printer> {
     template <class T>
     bool number(Named<T> f, unsigned width) {
         if (probing_) return found(f.value != 0);
-        if (f.shown != Shown::size)
+        if (f.shown == Shown::high_bit) {
+            show_high_bit(out_, f.name, static_cast<uint8_t>(f.value));
+        } else if (f.shown != Shown::size) {
             out_.number_field(f.name, f.value, width, f.shown == Shown::code);
+        }
         return true;
     }
     template <class T>
@@ -122,8 +169,25 @@ class Printer : public Vocabulary<Printer> {
     template <class P>
     bool shown_run(Named<P> f, size_t size) {
         if (probing_) return found(size != 0);
+        const auto *bytes = reinterpret_cast<const uint8_t *>(f.value);
+        switch (f.shown) {
+            case Shown::channels:
+                show_channels(out_, f.name, bytes, size);
+                return true;
+            case Shown::wsc:
+                // JSON keeps the bytes, which it is read back from, and the view beside them;
+                // the text shows the view alone.
+                if (out_.style() == Output::Style::json) {
+                    out_.key(f.name);
+                    show_hex(out_, bytes, size);
+                }
+                show_wsc_attributes(out_, bytes, size);
+                return true;
+            default:
+                break;
+        }
         out_.key(f.name);
-        out_.hex(reinterpret_cast<const uint8_t *>(f.value), size);
+        show_hex(out_, bytes, size);
         return true;
     }
     bool shown_text(const char *name, const uint8_t *text, size_t size) {

@@ -82,7 +82,7 @@ std::string refusal_text(const Refusal &r, uint16_t length) {
 
 void show_raw(Output &out, const uint8_t *tlv, const std::string &why) {
     out.key("raw");
-    out.hex(tlv + 3, declared_length(tlv));
+    show_hex(out, tlv + 3, declared_length(tlv));
     out.key("error");
     out.text(reinterpret_cast<const uint8_t *>(why.data()), why.size());
 }

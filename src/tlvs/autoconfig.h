@@ -41,7 +41,7 @@ struct Wsc {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(rest(r.wsc_frame_size), NVP(r.wsc_frame));
+        return w.bytes(rest(r.wsc_frame_size), NVP_WSC(r.wsc_frame));
     }
 };
 

@@ -19,7 +19,7 @@ struct BeaconMetricsQuery {
     // The report's length byte counts its operating class as well as its channels.
     static constexpr auto ch_report = [](auto &w, auto &e) {
         return w.u8(NVP_SIZE(e.report_len)) && w.u8(NVP(e.op_class)) &&
-               w.bytes(sized_by(e.report_len, sizeof e.op_class), NVP(e.ch_list));
+               w.bytes(sized_by(e.report_len, sizeof e.op_class), NVP_CHANNELS(e.ch_list));
     };
 
     template <class W, class R>

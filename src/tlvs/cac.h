@@ -90,7 +90,7 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP_CHANNELS(e.ch));
     };
     static constexpr auto cac_type = [](auto &w, auto &e) {
         return w.u8(NVP_CODE(e.cac_method_supported)) && w.u24le(NVP(e.duration)) &&

@@ -28,7 +28,7 @@ struct RadioBasicCapabilities {
 
     static constexpr auto op_class = [](auto &w, auto &e) {
         return w.u8(NVP(e.op_class)) && w.u8(NVP(e.max_tx_power)) &&
-               w.bytes(e.non_op_ch_nr, NVP(e.channel));
+               w.bytes(e.non_op_ch_nr, NVP_CHANNELS(e.channel));
     };
 
     template <class W, class R>

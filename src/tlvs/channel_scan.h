@@ -26,7 +26,7 @@ struct Capability {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP_CHANNELS(e.ch));
     };
     // `reserve` has no part in the flags byte.
     static constexpr auto radio = [](auto &w, auto &e) {
@@ -47,16 +47,16 @@ struct Request {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP(e.ch));
+        return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP_CHANNELS(e.ch));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) && w.list(e.nbr_op_class, NVP(e.op_class_data), op_class);
     };
 
-    // The fresh-scan flag travels as the whole byte, unmasked.
+    // The fresh-scan flag travels as the whole byte, unmasked; it means bit 7.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP(r.fresh_scan)) && w.list(r.nbr_radios, NVP(r.radio_data), radio);
+        return w.u8(NVP_HIGH_BIT(r.fresh_scan)) && w.list(r.nbr_radios, NVP(r.radio_data), radio);
     }
 };
 
@@ -64,13 +64,14 @@ struct Result {
     using Record = tlv_ch_scan_res;
     static constexpr Policy policy = kNonEmpty;
 
-    // The BSS load figures follow only when the byte before them says so.
+    // The BSS load figures follow only when the byte before them says so: for this codec
+    // any byte but 0, for a standard peer its bit 7.
     static constexpr auto neighbor = [](auto &w, auto &e) {
         return w.mac(NVP(e.bssid)) && w.sized_text(e.ssid_len, NVP(e.ssid)) &&
                w.u8(NVP(e.signal_strength)) && w.sized_text(e.ch_band_len, NVP(e.ch_bandwidth)) &&
-               w.u8(NVP(e.bss_load_elm_present)) && w.when(is_nonzero(e.bss_load_elm_present), [&] {
-                   return w.u8(NVP(e.ch_util)) && w.u16(NVP(e.sta_count));
-               });
+               w.u8(NVP_HIGH_BIT(e.bss_load_elm_present)) &&
+               w.when(is_nonzero(e.bss_load_elm_present),
+                      [&] { return w.u8(NVP(e.ch_util)) && w.u16(NVP(e.sta_count)); });
     };
 
     // A failed scan has nothing to report beyond its status.

@@ -15,7 +15,7 @@ struct ChannelPreference {
 
     // The preference byte follows every operating class, also one without channels.
     static constexpr auto op_class = [](auto &w, auto &e) {
-        return w.u8(NVP(e.op_class)) && w.bytes(e.channel_nr, NVP(e.channel_list)) &&
+        return w.u8(NVP(e.op_class)) && w.bytes(e.channel_nr, NVP_CHANNELS(e.channel_list)) &&
                w.packed(bits(NVP(e.preference), 4, 4), bits(NVP_CODE(e.preference_reason), 0, 4));
     };
 

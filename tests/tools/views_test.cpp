@@ -229,7 +229,7 @@ TEST(Views, ATlvThatComesAgainReadsTheSameEachTime) {
     }
     ASSERT_EQ(bodies.size(), 5U);
     EXPECT_NE(bodies[0].find("      al_mac_address: 02:aa:bb:cc:dd:01\n"), std::string::npos);
-    EXPECT_NE(bodies[0].find("      raw: aabbcc\n"), std::string::npos);
+    EXPECT_NE(bodies[0].find("      raw: hex aabbcc\n"), std::string::npos);
     for (size_t i : {1, 2, 4}) EXPECT_EQ(bodies[i], bodies[0]) << "message " << i;
     EXPECT_NE(bodies[3].find("      al_mac_address: 02:aa:bb:cc:dd:02\n"), std::string::npos);
 }
