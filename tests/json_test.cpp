@@ -172,6 +172,16 @@ const Golden kGolden[] = {
      "    vid: 100\n"
      "  - ssid: \"ab\\x0a\\xc3\"\n"
      "    vid: 101"},
+    // Longer texts are looked at a word at a time: one plain to its end, one with a quote
+    // in its second word.
+    {"texts longer than a word",
+     "b6 0021 02 0f 686f6d652d6e6574776f726b2d3567 0064 0b 67756573742d6e65742278 0065",
+     R"({"tlv_type":182,"tlv_name":"MAP_TLV_TRAFFIC_SEPARATION_POLICY","data":[{"ssid":"home-network-5g","vid":100},{"ssid":"guest-net\"x","vid":101}]})",
+     "data: 2 entries\n"
+     "  - ssid: \"home-network-5g\"\n"
+     "    vid: 100\n"
+     "  - ssid: \"guest-net\\\"x\"\n"
+     "    vid: 101"},
     {"a TLV that does not decode", "8c 0007 02aabbccdd01 01",
      R"({"tlv_type":140,"tlv_name":"MAP_TLV_RADIO_OPERATION_RESTRICTION","raw":"02aabbccdd0101","error":"value ends at byte 7, field `restricted_op_class` needs 2 more"})",
      "raw: hex 02aabbccdd0101\nerror: \"value ends at byte 7, field `restricted_op_class` needs 2 "

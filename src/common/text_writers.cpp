@@ -15,10 +15,22 @@ constexpr std::array<char, 200> kDecimalPairs = [] {
     return pairs;
 }();
 
+constexpr std::array<uint64_t, 20> kPowersOfTen = [] {
+    std::array<uint64_t, 20> powers{};
+    uint64_t power = 1;
+    for (uint64_t &p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// From the count of binary digits: 1233 / 4096 is just above log10(2), so `guess` is the
+// count of decimal digits less one, or one more than that.
 unsigned decimal_digits(uint64_t value) {
-    unsigned digits = 1;
-    for (uint64_t bound = 10; digits < 20 && value >= bound; bound *= 10) ++digits;
-    return digits;
+    const uint64_t v = value | 1;
+    const auto guess = static_cast<unsigned>((64 - __builtin_clzll(v)) * 1233) >> 12;
+    return guess + 1 - (v < kPowersOfTen[guess] ? 1 : 0);
 }
 
 }  // namespace

@@ -35,7 +35,28 @@ inline constexpr std::array<bool, 256> kPlain = [] {
     return plain;
 }();
 
+// Whether any of the eight bytes of `word` is not plain: below 0x20, 0x7F or above, a quote
+// or a backslash. A byte of 0x80 or above shows in the word's own high bits; below that, a
+// high bit comes out of a subtraction only for a byte under what is subtracted (or a borrow
+// from such a byte further down), so each test is exact for the word as a whole.
+constexpr bool word_needs_look(uint64_t word) {
+    constexpr uint64_t ones = 0x0101010101010101U;
+    constexpr uint64_t highs = 0x8080808080808080U;
+    const uint64_t quote = (word ^ (uint64_t{'"'} * ones)) - ones;
+    const uint64_t backslash = (word ^ (uint64_t{'\\'} * ones)) - ones;
+    const uint64_t del = (word ^ (0x7F * ones)) - ones;
+    return ((word | (word - 0x20 * ones) | quote | backslash | del) & highs) != 0;
+}
+
+// The end of the run of plain bytes that starts at p: eight bytes at a time, the last few and
+// the word that holds the run's end one by one.
 inline const uint8_t *plain_run(const uint8_t *p, const uint8_t *end) {
+    while (end - p >= 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, p, sizeof word);
+        if (word_needs_look(word)) break;
+        p += 8;
+    }
     while (p != end && kPlain[*p]) ++p;
     return p;
 }

@@ -28,12 +28,27 @@ void hex_into(TextBuffer &out, const uint8_t *bytes, size_t size) {
 
 namespace {
 
+// A text that holds nothing to escape, in quotes: the same in JSON and in the text, and
+// asking room for its own size rather than for the most its escapes could take.
+void append_plain_quoted(TextBuffer &out, const uint8_t *bytes, size_t size) {
+    if (char *to = out.room(size + 2)) {
+        *to++ = '"';
+        std::memcpy(to, bytes, size);
+        to[size] = '"';
+        out.commit_to(to + size + 1);
+    }
+}
+
 // A text for a terminal: valid UTF-8 as it stands, every control character and every byte
 // that is not part of valid UTF-8 as an escape, so nothing in a frame can steer the terminal.
 void append_quoted_text(TextBuffer &out, const uint8_t *bytes, size_t size) {
+    const uint8_t *const end = bytes + size;
+    if (plain_run(bytes, end) == end) {
+        append_plain_quoted(out, bytes, size);
+        return;
+    }
     char *to = out.room(4 * size + 2);  // every byte a \xHH escape, and the quotes
     if (to == nullptr) return;
-    const uint8_t *const end = bytes + size;
     *to++ = '"';
     for (const uint8_t *p = bytes;;) {
         const uint8_t *run = p;
@@ -145,8 +160,13 @@ void Output::text(const uint8_t *bytes, size_t size) {
         append_quoted_text(out_, bytes, size);
         return;
     }
+    // Most texts are plain ASCII: found so in one pass of words, and copied as they stand.
+    if (plain_run(bytes, bytes + size) == bytes + size) {
+        append_plain_quoted(out_, bytes, size);
+        return;
+    }
     // Written as a string at once, and taken back for the hexadecimal form when the bytes
-    // turn out not to be UTF-8: one pass over the text either way.
+    // turn out not to be UTF-8: one pass over the rest of the text either way.
     char *to = out_.room(json_string_bound(size));
     if (to == nullptr) return;
     if (char *end = put_json_string(to, bytes, size)) {

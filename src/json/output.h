@@ -81,6 +81,14 @@ class Output {
     void text(const uint8_t *bytes, size_t size);
     // Raw JSON or text, as it stands.
     void raw(std::string_view value) { out_.append(value); }
+    // Keys and their values written beforehand in this style (constants of the library), as
+    // the next fields of the object open.
+    void fields(std::string_view written) {
+        Level &level = this->level();
+        if (style_ == Style::json && !level.first) out_ += ',';
+        level.first = false;
+        out_.append(written);
+    }
 
   private:
     struct Level {

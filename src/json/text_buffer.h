@@ -69,7 +69,9 @@ class TextBuffer {
     // Only a hint: when it cannot be had, the block grows as it needs.
     void reserve(size_t n) {
         if (n <= capacity_) return;
-        if (char *block = static_cast<char *>(std::realloc(data_, n))) {
+        // A first block is taken, not moved: the allocator's short path.
+        void *taken = data_ == nullptr ? std::malloc(n) : std::realloc(data_, n);
+        if (char *block = static_cast<char *>(taken)) {
             data_ = block;
             capacity_ = n;
         }

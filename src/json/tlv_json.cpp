@@ -1,5 +1,6 @@
 #include "json/tlv_json.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -129,17 +130,36 @@ std::string explain_tlv(const uint8_t *tlv) {
     return refusal_text(reader.refusal(), length);
 }
 
+namespace {
+
+// The JSON object of a TLV opens with its type and name: written once for every type and
+// copied from then on.
+std::string_view json_head(uint8_t type) {
+    static const auto heads = [] {
+        std::array<std::string, 256> all;
+        for (size_t code = 0; code < all.size(); ++code) {
+            TextBuffer buffer;
+            Output out(buffer, Output::Style::json);
+            out.begin_object();
+            out.key("tlv_type");
+            out.number(code, 1, true);
+            if (const char *name = tlv_name(static_cast<uint8_t>(code))) {
+                out.key("tlv_name");
+                out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
+            }
+            all[code].assign(buffer.data() + 1, buffer.size() - 1);  // without the brace
+        }
+        return all;
+    }();
+    return heads[type];
+}
+
+}  // namespace
+
 void show_tlv(Output &out, const uint8_t *tlv) {
     const uint8_t type = tlv[0];
     out.begin_object();
-    if (out.style() == Output::Style::json) {
-        out.key("tlv_type");
-        out.number(type, 1, true);
-        if (const char *name = tlv_name(type)) {
-            out.key("tlv_name");
-            out.text(reinterpret_cast<const uint8_t *>(name), std::strlen(name));
-        }
-    }
+    if (out.style() == Output::Style::json) out.fields(json_head(type));
     uint8_t *record = decode_tlv(tlv);
     take_diagnostics();
     if (record == nullptr) {
