@@ -3,7 +3,6 @@
 #include <array>
 
 #include "analysis/tlvs.h"
-#include "json/diagnostics.h"
 #include "json/formats.h"
 
 namespace corvex::analysis {
@@ -69,7 +68,7 @@ replies::Form Analysis::form_of(const Message &m) {
     stream.tlv_stream_list = tlvs.data();
     uint8_t profile = 0xFF;
     uint8_t mode = 0xFF;
-    map_get_profile_mode_cmdu_stream(&stream, &profile, &mode);  // what it says is dropped in add
+    map_get_profile_mode_cmdu_stream(&stream, &profile, &mode);
     if (mode == 0) return replies::Form::agent;
     if (mode == 1) return replies::Form::controller;
     return replies::Form::any;
@@ -86,8 +85,6 @@ void Analysis::add(const Message &m) {
     conversations_.add(m, form_of(m));
     map_.add(m);
     steering_.add(m);
-    // What the codec said about TLVs it refused is of no use here.
-    json::take_diagnostics();
 }
 
 void Analysis::advance(Micros now) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "json/cmdu_json.h"
-#include "json/diagnostics.h"
 #include "json/document.h"
 #include "json/formats.h"
 #include "json/output.h"
@@ -73,7 +72,6 @@ char *handed_out(TextBuffer &out, char **error) {
 
 char *tlv_shown(const uint8_t *tlv, size_t size, Output::Style style, unsigned indent,
                 char **error) {
-    corvex::json::take_diagnostics();
     std::string why;
     if (!corvex::json::whole_tlv(tlv, size, why)) return failed(error, why);
     TextBuffer out(expected_text_size(3 + static_cast<size_t>(tlv[1] << 8 | tlv[2])));
@@ -83,7 +81,6 @@ char *tlv_shown(const uint8_t *tlv, size_t size, Output::Style style, unsigned i
 }
 
 char *cmdu_shown(const uint8_t *cmdu, size_t size, Output::Style style, char **error) {
-    corvex::json::take_diagnostics();
     if (cmdu == nullptr || size < corvex::json::kCmduHeaderSize) {
         return failed(error, "shorter than a 1905.1 message header (8 bytes)");
     }
@@ -104,7 +101,6 @@ bool parsed(const char *json, size_t size, corvex::json::Json &document, char **
 // The TLVs of a whole message for the profile checks, or false with *report set.
 bool listed_tlvs(const uint8_t *cmdu, size_t size, std::vector<const uint8_t *> &tlvs,
                  char **report) {
-    corvex::json::take_diagnostics();
     if (cmdu == nullptr || size < corvex::json::kCmduHeaderSize) {
         failed(report, "shorter than a 1905.1 message header (8 bytes)\n");
         return false;
@@ -133,11 +129,9 @@ CORVEX_JSON_API char *corvex_tlv_to_text(const uint8_t *tlv, size_t size, unsign
 }
 
 CORVEX_JSON_API char *corvex_tlv_explain(const uint8_t *tlv, size_t size) {
-    corvex::json::take_diagnostics();
     std::string why;
     if (!corvex::json::whole_tlv(tlv, size, why)) return text_out(why);
     why = corvex::json::explain_tlv(tlv);
-    corvex::json::take_diagnostics();
     return why.empty() ? nullptr : text_out(why);
 }
 
@@ -148,7 +142,6 @@ CORVEX_JSON_API const char *corvex_tlv_layout_note(uint8_t tlv_type) {
 
 CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t size,
                                                     size_t *differs_at, char **reason) {
-    corvex::json::take_diagnostics();
     if (reason != nullptr) *reason = nullptr;
     std::string why;
     if (!corvex::json::whole_tlv(tlv, size, why)) {
@@ -159,13 +152,11 @@ CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t s
     uint8_t *record = corvex::json::decode_tlv(tlv);
     if (record == nullptr) {
         failed(reason, corvex::json::explain_tlv(tlv));
-        corvex::json::take_diagnostics();
         return CORVEX_TLV_UNDECODABLE;
     }
     uint16_t encoded_size = 0;
     uint8_t *encoded = corvex::json::encode_tlv(record, &encoded_size);
     corvex::json::free_tlv(record);
-    corvex::json::take_diagnostics();
     if (encoded == nullptr) {
         failed(reason, "the decoded record does not encode");
         return CORVEX_TLV_UNENCODABLE;
@@ -184,7 +175,6 @@ CORVEX_JSON_API corvex_tlv_verdict corvex_tlv_check(const uint8_t *tlv, size_t s
 
 CORVEX_JSON_API bool corvex_tlv_from_json(const char *json, size_t json_size, uint8_t **tlv,
                                           size_t *tlv_size, char **error) {
-    corvex::json::take_diagnostics();
     if (tlv == nullptr || tlv_size == nullptr) return failed(error, "no place for the result");
     *tlv = nullptr;
     *tlv_size = 0;
@@ -250,7 +240,6 @@ CORVEX_JSON_API bool corvex_cmdu_from_json(const char *json, size_t json_size,
                                            size_t max_frame_size, uint8_t **frames,
                                            size_t **frame_sizes, size_t *frame_count,
                                            char **error) {
-    corvex::json::take_diagnostics();
     if (frames == nullptr || frame_sizes == nullptr || frame_count == nullptr) {
         return failed(error, "no place for the result");
     }

@@ -42,7 +42,7 @@ const TlvFormat *tlv_format_for(uint8_t type);
 const JsonFormat *json_format_for(uint8_t type);
 
 // A whole TLV decoded by its type's format: a record, or null (for a type neither set
-// knows too); the codec's diagnostics are collected as ever.
+// knows too); the codec's diagnostics are dropped.
 uint8_t *decode_tlv(const uint8_t *tlv);
 // The wire TLV of a record, or null with *len untouched.
 uint8_t *encode_tlv(const uint8_t *record, uint16_t *len);

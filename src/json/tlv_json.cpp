@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "json/diagnostics.h"
 #include "json/formats.h"
 #include "json/type_names.h"
 #include "map2.h"
@@ -161,7 +160,6 @@ void show_tlv(Output &out, const uint8_t *tlv) {
     out.begin_object();
     if (out.style() == Output::Style::json) out.fields(json_head(type));
     uint8_t *record = decode_tlv(tlv);
-    take_diagnostics();
     if (record == nullptr) {
         show_raw(out, tlv, explain_tlv(tlv));
     } else {
@@ -259,7 +257,6 @@ bool tlv_from_json(const Json &object, const std::string &path, std::vector<uint
     if (made) {
         uint16_t size = 0;
         uint8_t *bytes = encode_tlv(record, &size);
-        take_diagnostics();
         if (bytes == nullptr) {
             error = (path.empty() ? std::string("TLV") : path) +
                     ": does not encode: its value would exceed 65532 bytes";

@@ -1,6 +1,6 @@
 // Runs every entry point of the text and JSON library from 16 threads at once and checks
-// that each thread gets the answers one thread got alone: the library's diagnostics sink
-// and its parser must share nothing between calls. Built with ThreadSanitizer, which
+// that each thread gets the answers one thread got alone: the library's tables and its
+// parser must share nothing between calls. Built with ThreadSanitizer, which
 // reports any access that races. Each input file is taken both as a wire TLV (when it holds
 // a whole one) and as a JSON text; the messages that the JSON texts build are shown,
 // validated and detected too.
