@@ -45,10 +45,6 @@ void *alloc(size_t size) {
     return this_one_fails() ? nullptr : counted(std::malloc(size));
 }
 
-void *alloc_zeroed(size_t count, size_t size) {
-    return this_one_fails() ? nullptr : counted(std::calloc(count, size));
-}
-
 void release(void *block) {
     if (block == nullptr) return;
     --live;
