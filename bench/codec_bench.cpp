@@ -261,7 +261,7 @@ void register_scaling(uint8_t type) {
 }
 
 const std::vector<Operation> kOperations = {
-    {"decode", "decode + release (floor: the same allocations)", 1.5},
+    {"decode", "decode + release (floor: the same allocations)", 1.1},
     {"encode", "encode + free (floor: copy of the blocks read)", 1.2},
     {"encode_flat", "encode + free (floor: one copy of the output)", 0},
     {"validate", "validation, profile 2 (floor: tally of types)", 2.0},
