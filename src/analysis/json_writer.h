@@ -23,8 +23,9 @@ class HandedText {
     HandedText &operator=(const HandedText &) = delete;
     ~HandedText() { std::free(data_); }
 
-    // Room for `size` more chars at the end (at most a scratch area's when memory may run
-    // out); put them there, then call `wrote`. When memory runs out the text is lost: the
+    static constexpr size_t kRoomMost = 256;
+    // Room for `size` more chars at the end (at most kRoomMost, the scratch area's, when
+    // memory may run out); put them there, then call `wrote`. When memory runs out the text is lost: the
     // room is then the scratch area, and release gives null.
     char *room(size_t size) {
         if (size_ + size + 1 > capacity_ && !grow(size)) return scratch_;
@@ -73,7 +74,7 @@ class HandedText {
     size_t size_ = 0;
     size_t capacity_ = 0;
     bool failed_ = false;
-    char scratch_[256];
+    char scratch_[kRoomMost];
 };
 
 class JsonWriter {
@@ -145,6 +146,22 @@ class JsonWriter {
     JsonWriter &seconds(Micros value) {
         separate();
         out_.wrote(put_seconds(out_.room(kLongestSeconds), value));
+        return *this;
+    }
+    // A value put in place by `fill(at)`, which writes at most `most` chars (no more than
+    // kRoomMost) at `at` and gives their number; `more` continues it with raw chars.
+    template <class Fill>
+    JsonWriter &value(size_t most, Fill &&fill) {
+        separate();
+        return more(most, fill);
+    }
+    template <class Fill>
+    JsonWriter &more(size_t most, Fill &&fill) {
+        out_.wrote(fill(out_.room(most)));
+        return *this;
+    }
+    JsonWriter &more(std::string_view chars) {
+        out_.append(chars.data(), chars.size());
         return *this;
     }
     // A text of this library's own (names, kinds), which needs no escapes.

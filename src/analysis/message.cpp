@@ -10,11 +10,9 @@
 namespace corvex::analysis {
 
 void put_mac(char *out, Mac mac) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     for (size_t i = 0; i < 6; ++i) {
         const auto byte = static_cast<uint8_t>(mac >> (40 - 8 * i));
-        out[3 * i] = kDigits[byte >> 4];
-        out[3 * i + 1] = kDigits[byte & 0xF];
+        std::memcpy(out + 3 * i, &text::kHexPairs[size_t{2} * byte], 2);
         if (i < 5) out[3 * i + 2] = ':';
     }
 }

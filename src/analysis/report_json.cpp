@@ -1,5 +1,8 @@
 // The analysis as one JSON object; its keys are documented in corvex/analysis.h.
 #include "analysis/analysis.h"
+#include <algorithm>
+#include <cstring>
+
 #include "analysis/json_writer.h"
 #include "text_writers.h"
 
@@ -30,6 +33,74 @@ namespace {
 
 void type_fields(JsonWriter &w, uint16_t type) {
     w.key("type").number(type).key("name").word(type_name(type));
+}
+
+// The message log is most of a report, so its lines are put together in place, in two
+// pieces around the type's name, rather than value by value.
+template <size_t N>
+char *put(char *at, const char (&chars)[N]) {
+    std::memcpy(at, chars, N - 1);
+    return at + N - 1;
+}
+
+char *put_mac_or_null(char *at, Mac mac) {
+    if (mac == kNoMac) return put(at, "null");
+    *at = '"';
+    put_mac(at + 1, mac);
+    at[18] = '"';
+    return at + 19;
+}
+
+char *put_decimal(char *at, uint64_t value) {
+    return text::put_number(at, value, 0, false);
+}
+
+// Room for the longest head (152 chars) and the longest tail (128).
+constexpr size_t kLineHead = 176;
+
+size_t line_head(char *const out, const LoggedMessage &m, TimeText &times) {
+    char *at = put(out, "{\"packet\":");
+    at = put_decimal(at, m.seen.packet);
+    at = put(at, ",\"time\":\"");
+    times.put(at, m.seen.time);
+    at = put(at + kTimeSize, "\",\"source\":");
+    at = put_mac_or_null(at, m.source);
+    at = put(at, ",\"destination\":");
+    at = put_mac_or_null(at, m.destination);
+    at = put(at, ",\"type\":");
+    at = put_decimal(at, m.type);
+    at = put(at, ",\"name\":\"");
+    return static_cast<size_t>(at - out);
+}
+
+constexpr size_t kLineTail = 160;
+
+size_t line_tail(char *const out, const LoggedMessage &m) {
+    char *at = put(out, "\",\"mid\":");
+    at = put_decimal(at, m.mid);
+    at = put(at, ",\"role\":\"");
+    const std::string_view role = role_name(m.role);
+    at = std::copy(role.begin(), role.end(), at);
+    *at++ = '"';
+    if (m.resend) {
+        at = put(at, ",\"resends\":");
+        at = put_decimal(at, m.link);
+    } else if (m.role == Role::request) {
+        at = put(at, ",\"outcome\":\"");
+        const std::string_view outcome = outcome_name(m.outcome);
+        at = std::copy(outcome.begin(), outcome.end(), at);
+        *at++ = '"';
+    }
+    if (m.link != 0 && !m.resend) {
+        at = m.role == Role::request ? put(at, ",\"reply\":") : put(at, ",\"answers\":");
+        at = put_decimal(at, m.link);
+        if (m.role == Role::reply || m.outcome != Outcome::none) {
+            at = put(at, ",\"reply_time\":");
+            at += put_seconds(at, m.reply_time);
+        }
+    }
+    *at++ = '}';
+    return static_cast<size_t>(at - out);
 }
 
 void conversations_json(JsonWriter &w, const Conversations &c) {
@@ -70,28 +141,11 @@ void conversations_json(JsonWriter &w, const Conversations &c) {
     }
     w.end();
     w.key("messages").array();
+    TimeText times;
     for (const LoggedMessage &m : c.log()) {
-        w.object().key("packet").number(m.seen.packet).key("time").time(m.seen.time);
-        w.key("source").mac(m.source).key("destination").mac(m.destination);
-        type_fields(w, m.type);
-        w.key("mid").number(m.mid).key("role").word(role_name(m.role));
-        if (m.resend) {
-            w.key("resends").number(m.link);
-        } else if (m.role == Role::request) {
-            w.key("outcome").word(outcome_name(m.outcome));
-        }
-        if (m.link != 0 && !m.resend) {
-            if (m.role == Role::request) {
-                w.key("reply");
-            } else {
-                w.key("answers");
-            }
-            w.number(m.link);
-            if (m.role == Role::reply || m.outcome != Outcome::none) {
-                w.key("reply_time").seconds(m.reply_time);
-            }
-        }
-        w.end();
+        w.value(kLineHead, [&](char *at) { return line_head(at, m, times); });
+        w.more(type_name(m.type));
+        w.more(kLineTail, [&](char *at) { return line_tail(at, m); });
     }
     w.end();
     w.end();
