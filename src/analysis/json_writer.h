@@ -23,10 +23,10 @@ class HandedText {
     HandedText &operator=(const HandedText &) = delete;
     ~HandedText() { std::free(data_); }
 
-    static constexpr size_t kRoomMost = 256;
+    static constexpr size_t kRoomMost = 384;
     // Room for `size` more chars at the end (at most kRoomMost, the scratch area's, when
-    // memory may run out); put them there, then call `wrote`. When memory runs out the text is lost: the
-    // room is then the scratch area, and release gives null.
+    // memory may run out); put them there, then call `wrote`. When memory runs out the text is
+    // lost: the room is then the scratch area, and release gives null.
     char *room(size_t size) {
         if (size_ + size + 1 > capacity_ && !grow(size)) return scratch_;
         return data_ + size_;

@@ -1,7 +1,9 @@
 // The analysis as one JSON object; its keys are documented in corvex/analysis.h.
-#include "analysis/analysis.h"
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include "analysis/analysis.h"
 
 #include "analysis/json_writer.h"
 #include "text_writers.h"
@@ -55,10 +57,43 @@ char *put_decimal(char *at, uint64_t value) {
     return text::put_number(at, value, 0, false);
 }
 
-// Room for the longest head (152 chars) and the longest tail (128).
-constexpr size_t kLineHead = 176;
+// The members of a message's type, from "type" to the name's closing quote, the same for
+// every message of the type: worked out once for each of the types most messages have.
+class TypeTexts {
+  public:
+    std::string_view of(uint16_t type) {
+        if ((type & 0x7F00) != 0) {
+            other_.clear();
+            put(other_, type);
+            return other_;
+        }
+        std::string &text = texts_[static_cast<size_t>(((type >> 7) & 0x100) | (type & 0xFF))];
+        if (text.empty()) put(text, type);
+        return text;
+    }
 
-size_t line_head(char *const out, const LoggedMessage &m, TimeText &times) {
+  private:
+    static void put(std::string &out, uint16_t type) {
+        out += ",\"type\":";
+        text::append_decimal(out, type);
+        out += ",\"name\":\"";
+        out += type_name(type);
+        out += '"';
+    }
+    std::array<std::string, 512> texts_;
+    std::string other_;
+};
+
+// Room for a line's head and tail (152 and 128 chars at the longest) and a type's members
+// when they are no longer than kTypeMost, as every known type's are.
+constexpr size_t kTypeMost = 64;
+constexpr size_t kLineMost = 160 + 128 + kTypeMost;
+static_assert(kLineMost <= HandedText::kRoomMost);
+
+size_t put_tail(char *out, const LoggedMessage &m);
+
+// A message's line; without `type` only its head, up to its type's members.
+size_t put_line(char *const out, const LoggedMessage &m, std::string_view type, TimeText &times) {
     char *at = put(out, "{\"packet\":");
     at = put_decimal(at, m.seen.packet);
     at = put(at, ",\"time\":\"");
@@ -67,16 +102,13 @@ size_t line_head(char *const out, const LoggedMessage &m, TimeText &times) {
     at = put_mac_or_null(at, m.source);
     at = put(at, ",\"destination\":");
     at = put_mac_or_null(at, m.destination);
-    at = put(at, ",\"type\":");
-    at = put_decimal(at, m.type);
-    at = put(at, ",\"name\":\"");
-    return static_cast<size_t>(at - out);
+    if (type.empty()) return static_cast<size_t>(at - out);
+    at = std::copy(type.begin(), type.end(), at);
+    return static_cast<size_t>(at - out) + put_tail(at, m);
 }
 
-constexpr size_t kLineTail = 160;
-
-size_t line_tail(char *const out, const LoggedMessage &m) {
-    char *at = put(out, "\",\"mid\":");
+size_t put_tail(char *const out, const LoggedMessage &m) {
+    char *at = put(out, ",\"mid\":");
     at = put_decimal(at, m.mid);
     at = put(at, ",\"role\":\"");
     const std::string_view role = role_name(m.role);
@@ -142,10 +174,16 @@ void conversations_json(JsonWriter &w, const Conversations &c) {
     w.end();
     w.key("messages").array();
     TimeText times;
+    TypeTexts types;
     for (const LoggedMessage &m : c.log()) {
-        w.value(kLineHead, [&](char *at) { return line_head(at, m, times); });
-        w.more(type_name(m.type));
-        w.more(kLineTail, [&](char *at) { return line_tail(at, m); });
+        const std::string_view type = types.of(m.type);
+        if (type.size() <= kTypeMost) {
+            w.value(kLineMost, [&](char *at) { return put_line(at, m, type, times); });
+        } else {
+            w.value(kLineMost, [&](char *at) { return put_line(at, m, {}, times); });
+            w.more(type);
+            w.more(kLineMost, [&](char *at) { return put_tail(at, m); });
+        }
     }
     w.end();
     w.end();
