@@ -8,7 +8,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { appendFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
@@ -42,26 +42,6 @@ const bundled = {
   fixture: fixture,
 };
 const pages = Object.fromEntries(Object.entries(bundled).map(([name, capture]) => [name, report(capture, name)]));
-
-// The fixture's page with its analysis given the names a device tells of itself: one named
-// in text with what HTML would read as markup, one whose name is not text, the controller
-// none.
-const names = {
-  "02:00:00:00:01:00": { name: "bench <2> & hall", manufacturer: "Example Works", model: "Box 9" },
-  "02:00:00:00:02:00": { name: { hex: "ff00" } },
-};
-function named(file) {
-  const html = readFileSync(file, "utf8");
-  const held = /(<script type="text\/plain" id="corvex-data" data-encoding="json">)([^<]*)(<\/script>)/;
-  const found = html.match(held);
-  assert.ok(found, "the fixture's page holds its data as plain JSON");
-  const data = JSON.parse(found[2]);
-  for (const d of data.analysis.map.devices) Object.assign(d, names[d.al_mac]);
-  const out = join(work, "named.html");
-  writeFileSync(out, html.replace(held, (_, open, _text, close) => open + JSON.stringify(data).replaceAll("<", "\\u003c") + close));
-  return out;
-}
-pages.named = named(pages.fixture);
 
 // The large capture and its page, made once for the browsers that open it.
 let large = null;
@@ -163,7 +143,7 @@ for (const [name, options] of Object.entries(browsers)) {
       assert.match(await textOf(page, "#details-body"), /"al_mac": "02:00:00:00:02:00"/);
       await clickNth(page, "#details-body a.packet", 1);
       await page.waitForSelector("#message-fields");
-      assert.equal(await textOf(page, "#details-title"), "packet 33: CMDU_TYPE_TOPOLOGY_NOTIFICATION");
+      assert.equal(await textOf(page, "#details-title"), "packet 37: CMDU_TYPE_HIGHER_LAYER_RESPONSE");
       // Printed, the filters and buttons go and the map stays.
       assert.ok(await asPrinted(page), "the page has print rules");
       assert.equal(await page.$eval("[data-filter]", (e) => getComputedStyle(e).display), "none");
@@ -172,11 +152,13 @@ for (const [name, options] of Object.entries(browsers)) {
       await page.close();
     });
 
+    // The fixture's agents tell their names in higher layer responses: one in text that HTML
+    // would read as markup, one in bytes that are not text; the controller tells none.
     test("a device that told its name is labelled by it, its AL MAC beneath; one that did not, by its AL MAC", async () => {
-      const { page, errors } = await open(pages.named);
+      const { page, errors } = await open(pages.fixture);
       const lines = (mac) => page.$$eval(`[data-device="${mac}"] > text`, (n) => n.map((t) => t.textContent));
       assert.deepEqual((await lines("02:00:00:00:01:00")).slice(0, 3), ["bench <2> & hall", "agent 02:00:00:00:01:00", "Example Works Box 9"]);
-      assert.deepEqual((await lines("02:00:00:00:02:00")).slice(0, 2), ["hex ff00", "agent 02:00:00:00:02:00"]);
+      assert.deepEqual((await lines("02:00:00:00:02:00")).slice(0, 2), ["hex fffe", "agent 02:00:00:00:02:00"]);
       assert.equal((await lines("02:00:00:00:00:01"))[0], "controller 02:00:00:00:00:01");
       // Every line of a box fits inside its frame, the long name too.
       const overflow = await page.$$eval("[data-device]", (nodes) => nodes.flatMap((g) => {
