@@ -489,6 +489,26 @@ TEST(JsonMessages, ProfileReportsNameTheBrokenRule) {
     EXPECT_EQ(report, nullptr);
 }
 
+// The words of a broken rule for a type without a name and a count of two digits, and of a
+// message type without rules, in full.
+TEST(JsonMessages, ProfileReportsWordUnknownTypesAndCountsInFull) {
+    Bytes m = hex("00 00 0003 0001 00 80");
+    for (int i = 0; i < 12; ++i) m.insert(m.end(), {0x30, 0x00, 0x00});
+    m.insert(m.end(), {0x00, 0x00, 0x00});
+    ASSERT_EQ(corvex_tlv_type_name(0x30), nullptr);
+    char *report = nullptr;
+    EXPECT_FALSE(corvex_cmdu_validate(m.data(), m.size(), 2, &report));
+    EXPECT_NE(take(report).find(
+                  "profile 2: 0x30 (unknown type) not listed for this message, seen 12 times\n"),
+              std::string::npos);
+    m[2] = 0x7A;
+    m[3] = 0xBC;
+    EXPECT_FALSE(corvex_cmdu_validate(m.data(), m.size(), 1, &report));
+    EXPECT_EQ(take(report), "0x7ABC is not a Multi-AP message type\n");
+    EXPECT_FALSE(corvex_cmdu_validate(m.data(), m.size(), 0, &report));
+    EXPECT_EQ(take(report), "0x7ABC has no 1905.1 rules of its own\n");
+}
+
 // Values nested `depth` levels deep in arrays, around `inner`.
 std::string nested(size_t depth, const std::string &inner = "0") {
     return std::string(depth, '[') + inner + std::string(depth, ']');

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmdu/table.h"
@@ -60,6 +61,14 @@ inline constexpr std::array<BaseRow, kBaseRows> kBaseRules = [] {
         row(CMDU_TYPE_GENERIC_PHY_RESPONSE, {one(TLV_TYPE_GENERIC_PHY_DEVICE_INFORMATION)}),
     };
 }();
+
+// Appends one broken rule's line, "HEAD: 0xTT NAME WANTED, seen N times" and a newline, as
+// validation words it for the profiles and for 1905.1 alike; a null `name` is an unknown type.
+void append_broken_rule(std::string &out, std::string_view head, uint8_t type, const char *name,
+                        std::string_view wanted, unsigned count);
+
+// The message type in four upper-case hexadecimal digits after "0x", as its lines give it.
+void append_message_type(std::string &out, uint16_t type);
 
 // The row of a message type, or null.
 const BaseRow *base_row(uint16_t cmdu_type);

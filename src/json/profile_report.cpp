@@ -1,7 +1,5 @@
 #include "json/profile_report.h"
 
-#include <cstdio>
-
 #include "cmdu/rules.h"
 #include "cmdu/table.h"
 #include "extended/rules.h"
@@ -30,33 +28,34 @@ const char *wanted(uint8_t rule) {
 
 // "profile 2: 0xB3 MAP_TLV_PROFILE2_AP_CAPABILITY wanted once, seen 0 times", one line per
 // rule the evaluator found broken, in its order.
-void add_lines(std::string &out, uint8_t profile, const char *form, const Findings &found) {
+void add_lines(std::string &out, uint8_t profile, std::string_view head, const Findings &found) {
     const ProfileFindings &f = found.profile[profile - 1];
     for (size_t i = 0; i < f.size; ++i) {
         const BrokenRule &b = f.broken[i];
-        const char *name = tlv_name(b.type);
-        char line[160];
-        std::snprintf(line, sizeof line, "profile %u%s: 0x%02X %s %s, seen %u time%s\n", profile,
-                      form, b.type, name != nullptr ? name : "(unknown type)", wanted(b.rule),
-                      unsigned{b.count}, b.count == 1 ? "" : "s");
-        out += line;
+        extended::append_broken_rule(out, head, b.type, tlv_name(b.type), wanted(b.rule), b.count);
     }
 }
 
-constexpr const char *kFormWords[2] = {" agent form", " controller form"};
+void add_lines(std::string &out, uint8_t profile, const Findings &found) {
+    add_lines(out, profile, profile == 1 ? "profile 1" : "profile 2", found);
+}
+
+constexpr std::string_view kFormHeads[2][2] = {
+    {"profile 1 agent form", "profile 1 controller form"},
+    {"profile 2 agent form", "profile 2 controller form"}};
 
 void form_lines(std::string &out, uint8_t profile, const Findings (&forms)[2]) {
-    add_lines(out, profile, kFormWords[0], forms[0]);
-    add_lines(out, profile, kFormWords[1], forms[1]);
+    add_lines(out, profile, kFormHeads[profile - 1][0], forms[0]);
+    add_lines(out, profile, kFormHeads[profile - 1][1], forms[1]);
 }
 
 // The row of a known type with at most 255 TLVs, or -1 with `broken` saying why not.
 int8_t row_of(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
     const int8_t row = get_map_cmdu_index(type);
     if (row < 0) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0x%04X is not a Multi-AP message type\n", type);
-        broken = line;
+        broken.clear();
+        extended::append_message_type(broken, type);
+        broken += " is not a Multi-AP message type\n";
         return -1;
     }
     if (tlvs.size() > 255) {
@@ -82,9 +81,9 @@ CmduRules rules_of(uint16_t type) {
 bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
     const extended::BaseRow *row = extended::base_row(type);
     if (row == nullptr) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0x%04X has no 1905.1 rules of its own\n", type);
-        broken = line;
+        broken.clear();
+        extended::append_message_type(broken, type);
+        broken += " has no 1905.1 rules of its own\n";
         return false;
     }
     return extended::check_base(*row, tlvs, tlv_name, broken);
@@ -113,7 +112,7 @@ bool check_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uint
     }
     Findings found;
     evaluate(tally, row_rules(static_cast<size_t>(row)), found);
-    add_lines(broken, profile, "", found);
+    add_lines(broken, profile, found);
     return found.profile[profile - 1].holds();
 }
 
@@ -134,7 +133,7 @@ bool detect_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uin
         if (type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
             form_lines(broken, p, found.form);
         } else {
-            add_lines(broken, p, "", found.row);
+            add_lines(broken, p, found.row);
         }
     }
     return false;
