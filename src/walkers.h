@@ -20,7 +20,9 @@
 //                                         hexadecimal too, NVP_SIZE marks the size that a
 //                                         later run follows (not shown: it follows from it),
 //                                         NVP_HIGH_BIT a flag that the record keeps as the
-//                                         whole byte while its meaning is bit 7
+//                                         whole byte while its meaning is bit 7;
+//                                         NVP(f, table) and NVP_CODE(f, table) name its values
+//                                         by a table of common/value_names.h
 //     bytes(NVP(array))                   a fixed array of bytes
 //     mac(NVP(array))                     a MAC address (6 bytes), shown as one
 //     bytes(SIZE, NVP(pointer))           a heap run of bytes; SIZE says where its size
@@ -59,6 +61,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/value_names.h"
 #include "map_common.h"
 #include "memory.h"
 
@@ -76,15 +79,16 @@ enum class Shown : uint8_t {
     wsc,       // a run of bytes that is a WSC frame: attributes of type, length and value
 };
 
-// A record field with its name.
+// A record field with its name, and the table that names its values, if any.
 template <class T>
 struct Named {
     T &value;
     const char *name;
     Shown shown = Shown::plain;
+    Names names = Names::none;
 };
 template <class T>
-Named(T &, const char *, Shown = Shown::plain) -> Named<T>;
+Named(T &, const char *, Shown = Shown::plain, Names = Names::none) -> Named<T>;
 
 // "r.radio.op_class" -> "op_class": the member's own name, found while compiling.
 consteval const char *member_name(const char *expression) {
@@ -96,9 +100,12 @@ consteval const char *member_name(const char *expression) {
 }
 
 // clang-format off
-#define NVP(member) ::corvex::Named{(member), ::corvex::member_name(#member)}
-#define NVP_CODE(member) \
-    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::code}
+#define NVP(member, ...) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::plain \
+                    __VA_OPT__(, ::corvex::Names::__VA_ARGS__)}
+#define NVP_CODE(member, ...) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::code \
+                    __VA_OPT__(, ::corvex::Names::__VA_ARGS__)}
 #define NVP_SIZE(member) \
     ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::size}
 #define NVP_HIGH_BIT(member) \

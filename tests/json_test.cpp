@@ -67,6 +67,14 @@ TEST_P(EveryFormatInJson, JsonReadsBackToTheSameWireAndTextNamesEveryField) {
         const std::string text = to_text(s.wire);
         for (const std::string &key : keys) {
             if (key == "tlv_type" || key == "tlv_name") continue;
+            // The names of a field's value stand beside the field, and follow its number
+            // in text.
+            const size_t named = key.rfind('/');
+            if (named != std::string::npos) {
+                EXPECT_TRUE(key.substr(named) == "/name" || key.substr(named) == "/names") << key;
+                EXPECT_EQ(keys.count(key.substr(0, named)), 1U) << key;
+                continue;
+            }
             EXPECT_NE(text.find(key + ":"), std::string::npos) << key << " in\n" << text;
         }
     }
@@ -135,24 +143,24 @@ const Golden kGolden[] = {
      "    restricted_channels: 0 entries"},
     {"a union: an IEEE 802.11 interface and one of no media data",
      "03 0023 02aabbccdd00 02 02aabbccdd01 0101 0a 02aabbccdd02 40 01 24 2a 02aabbccdd03 0001 00",
-     R"({"tlv_type":3,"tlv_name":"TLV_TYPE_DEVICE_INFORMATION_TYPE","al_mac_address":"02:aa:bb:cc:dd:00","local_interfaces":[{"mac_address":"02:aa:bb:cc:dd:01","media_type":257,"network_membership":"02:aa:bb:cc:dd:02","role":4,"ap_channel_band":1,"ap_ch_freq_1":36,"ap_ch_freq_2":42},{"mac_address":"02:aa:bb:cc:dd:03","media_type":1}]})",
+     R"j({"tlv_type":3,"tlv_name":"TLV_TYPE_DEVICE_INFORMATION_TYPE","al_mac_address":"02:aa:bb:cc:dd:00","local_interfaces":[{"mac_address":"02:aa:bb:cc:dd:01","media_type":257,"media_type/name":"IEEE 802.11g (2.4 GHz)","network_membership":"02:aa:bb:cc:dd:02","role":4,"role/name":"Non-AP STA","ap_channel_band":1,"ap_ch_freq_1":36,"ap_ch_freq_2":42},{"mac_address":"02:aa:bb:cc:dd:03","media_type":1,"media_type/name":"IEEE 802.3ab gigabit Ethernet"}]})j",
      "al_mac_address: 02:aa:bb:cc:dd:00\n"
      "local_interfaces: 2 entries\n"
      "  - mac_address: 02:aa:bb:cc:dd:01\n"
-     "    media_type: 257 (0x0101)\n"
+     "    media_type: 0x0101 IEEE 802.11g (2.4 GHz)\n"
      "    network_membership: 02:aa:bb:cc:dd:02\n"
-     "    role: 4\n"
+     "    role: 4 Non-AP STA\n"
      "    ap_channel_band: 1\n"
      "    ap_ch_freq_1: 36\n"
      "    ap_ch_freq_2: 42\n"
      "  - mac_address: 02:aa:bb:cc:dd:03\n"
-     "    media_type: 1 (0x0001)"},
+     "    media_type: 0x0001 IEEE 802.3ab gigabit Ethernet"},
     {"an optional part present", "91 0004 00 03 0102",
-     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":0,"frame_body":"030102"})",
-     "result_code: 0 (0x00)\nframe_body: hex 030102"},
+     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":0,"result_code/name":"Success","frame_body":"030102"})",
+     "result_code: 0x00 Success\nframe_body: hex 030102"},
     {"an optional part absent", "91 0001 01",
-     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":1})",
-     "result_code: 1 (0x01)"},
+     R"({"tlv_type":145,"tlv_name":"MAP_TLV_CLIENT_CAPABILITY_REPORT","result_code":1,"result_code/name":"Unspecified failure"})",
+     "result_code: 0x01 Unspecified failure"},
     {"texts with a zero byte, a quote and bytes that are not UTF-8",
      "b6 000c 02 03 61 00 22 0064 02 ff fe 0065",
      R"({"tlv_type":182,"tlv_name":"MAP_TLV_TRAFFIC_SEPARATION_POLICY","data":[{"ssid":"a\u0000\"","vid":100},{"ssid":{"hex":"fffe"},"vid":101}]})",

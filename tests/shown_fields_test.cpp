@@ -90,7 +90,8 @@ TEST(ShownFields, ChannelNumbersOutOfTheirRangeAreRefusedByTheirIndex) {
 
 TEST(ShownFields, BytesThatStayBytesAreMarkedAsHexInTheTextOnly) {
     // A run with its size on the wire, a fixed array, an empty run and a TLV kept raw.
-    EXPECT_EQ(to_text(tlv(0x91, "00 03 0102")), "result_code: 0 (0x00)\nframe_body: hex 030102");
+    EXPECT_EQ(to_text(tlv(0x91, "00 03 0102")),
+              "result_code: 0x00 Success\nframe_body: hex 030102");
     EXPECT_NE(to_text(tlv(0x0B, "0050f2 aabb")).find("oui: hex 0050f2\n"), std::string::npos);
     EXPECT_NE(to_text(tlv(0x0B, "0050f2")).find("vendor_data: hex (empty)"), std::string::npos);
     EXPECT_EQ(

@@ -4,8 +4,9 @@ library's JSON; messages are checked against the rules of each profile; captures
 read with their fragments joined.
 
     >>> import corvex
-    >>> corvex.decode_tlv(bytes.fromhex("0e000101"))
-    {'tlv_type': 14, 'tlv_name': 'TLV_TYPE_AUTOCONFIG_FREQ_BAND', 'freq_band': 1}
+    >>> corvex.decode_tlv(bytes.fromhex("0e000101"))  # doctest: +NORMALIZE_WHITESPACE
+    {'tlv_type': 14, 'tlv_name': 'TLV_TYPE_AUTOCONFIG_FREQ_BAND', 'freq_band': 1,
+     'freq_band/name': '802.11 5 GHz'}
     >>> corvex.encode_tlv({"tlv_type": 14, "freq_band": 1}).hex()
     '0e000101'
 """

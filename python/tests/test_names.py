@@ -47,3 +47,13 @@ def test_a_type_is_taken_by_its_name_wherever_its_code_goes():
                "tlvs": [{"tlv_type": "MAP_TLV_MULTIAP_PROFILE", "profile": 2}]}
     assert corvex.encode_cmdu(by_name) == corvex.encode_cmdu(by_code)
     assert corvex.encode_tlv(by_name["tlvs"][0]) == corvex.encode_tlv(by_code["tlvs"][0])
+
+
+def test_values_are_named_beside_their_numbers_and_the_names_are_not_read_back():
+    wire = bytes.fromhex("03001a" "02aabbccdd00" "01" "02aabbccdd01" "0105" "0a" "02aabbccdd02" "00012a00")
+    tlv = corvex.decode_tlv(wire)
+    interface = tlv["local_interfaces"][0]
+    assert (interface["media_type"], interface["media_type/name"]) == \
+        (0x0105, "IEEE 802.11ac (5 GHz)")
+    interface["media_type/name"] = "anything at all"
+    assert corvex.encode_tlv(tlv) == wire

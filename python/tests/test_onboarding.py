@@ -68,6 +68,20 @@ EXCHANGE = [  # sender, message, WSC form
 ]
 
 
+def without_names(tlv):
+    """The fields of a TLV as sent: its type's name, its values' names and the view of a WSC
+    frame are the library's."""
+    def fields(value):
+        if isinstance(value, dict):
+            return {k: fields(v) for k, v in value.items()
+                    if k not in ("tlv_name", "wsc_attributes")
+                    and not k.endswith(("/name", "/names"))}
+        if isinstance(value, list):
+            return [fields(v) for v in value]
+        return value
+    return fields(tlv)
+
+
 @pytest.mark.parametrize("sender, message, form", EXCHANGE, ids=["search", "response", "m1", "m2"])
 def test_each_message_of_the_onboarding_keeps_profile_2(sender, message, form):
     frames = corvex.encode_cmdu(message)
@@ -81,9 +95,7 @@ def test_each_message_of_the_onboarding_keeps_profile_2(sender, message, form):
     assert received["message_name"] == corvex.cmdu_name(message["message_type"])
     assert received["relay"] is message.get("relay", False)
     # The WSC frames come with a view of their attributes, which encoding ignores.
-    views = {"tlv_name", "wsc_attributes"}
-    assert [{k: v for k, v in t.items() if k not in views} for t in received["tlvs"]] == \
-        message["tlvs"]
+    assert [without_names(t) for t in received["tlvs"]] == message["tlvs"]
     shown = [a["value_name"] for t in received["tlvs"] for a in t.get("wsc_attributes", [])
              if a.get("name") == "message_type"]
     assert shown == {None: [], "agent": ["M1"], "controller": ["M2", "M2"]}[form]

@@ -7,6 +7,7 @@
 #include "analysis/tlvs.h"
 #include "cmdu/replies.h"
 #include "extended/base.h"
+#include "json/value_names.h"
 
 namespace corvex::analysis {
 
@@ -22,57 +23,6 @@ const char *device_role_name(DeviceRole role) {
     return "unknown";
 }
 
-const char *media_name(uint16_t media_type) {
-    switch (media_type) {
-        case 0x0000:
-            return "IEEE 802.3u fast Ethernet";
-        case 0x0001:
-            return "IEEE 802.3ab gigabit Ethernet";
-        case 0x0100:
-            return "IEEE 802.11b";
-        case 0x0101:
-            return "IEEE 802.11g";
-        case 0x0102:
-            return "IEEE 802.11a";
-        case 0x0103:
-        case 0x0104:
-            return "IEEE 802.11n";
-        case 0x0105:
-            return "IEEE 802.11ac";
-        case 0x0106:
-            return "IEEE 802.11ad";
-        case 0x0107:
-            return "IEEE 802.11af";
-        case 0x0108:
-            return "IEEE 802.11ax";
-        case 0x0200:
-            return "IEEE 1901 wavelet";
-        case 0x0201:
-            return "IEEE 1901 FFT";
-        case 0x0300:
-            return "MoCA 1.1";
-        default:
-            return "unknown medium";
-    }
-}
-
-const char *media_band(uint16_t media_type) {
-    switch (media_type) {
-        case 0x0100:
-        case 0x0101:
-        case 0x0103:
-            return "2.4 GHz";
-        case 0x0102:
-        case 0x0104:
-        case 0x0105:
-            return "5 GHz";
-        case 0x0106:
-            return "60 GHz";
-        default:
-            return "";
-    }
-}
-
 namespace {
 
 constexpr uint8_t kBand24 = 1;
@@ -81,7 +31,7 @@ constexpr uint8_t kBand6 = 4;
 constexpr uint8_t kBand60 = 8;
 
 uint8_t media_band_bit(uint16_t media_type) {
-    const std::string_view band = media_band(media_type);
+    const std::string_view band = json::media_band(media_type);
     if (band == "2.4 GHz") return kBand24;
     if (band == "5 GHz") return kBand5;
     if (band == "60 GHz") return kBand60;

@@ -27,10 +27,6 @@ struct Interface {
     Mac bssid = kNoMac;     // 802.11: the BSS it belongs to
     uint8_t wifi_role = 0;  // 802.11: 0 AP, 4 station, ...
 };
-// "IEEE 802.11ac", "IEEE 802.3u fast Ethernet", ...
-const char *media_name(uint16_t media_type);
-// "2.4 GHz", "5 GHz", "60 GHz" or "" for a wired medium.
-const char *media_band(uint16_t media_type);
 
 struct Radio {
     Mac id = kNoMac;

@@ -6,6 +6,7 @@
 #include "analysis/analysis.h"
 
 #include "analysis/json_writer.h"
+#include "json/value_names.h"
 #include "text_writers.h"
 
 namespace corvex::analysis {
@@ -207,8 +208,11 @@ void device_json(JsonWriter &w, const Device &d, const std::vector<const Station
     for (const Interface &i : d.interfaces) {
         w.object().key("mac").mac(i.mac);
         if (i.described) {
-            w.key("media_type").number(i.media_type).key("media").word(media_name(i.media_type));
-            w.key("band").word(media_band(i.media_type));
+            w.key("media_type")
+                .number(i.media_type)
+                .key("media")
+                .word(json::media_name(i.media_type));
+            w.key("band").word(json::media_band(i.media_type));
             if (i.bssid != kNoMac) {
                 w.key("bssid").mac(i.bssid);
                 w.key("wifi_role")

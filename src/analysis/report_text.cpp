@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
+#include "json/value_names.h"
 #include "text_writers.h"
 
 namespace corvex::analysis {
@@ -120,11 +121,7 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
         append_mac(out, i.mac);
         if (i.described) {
             out += ' ';
-            out += media_name(i.media_type);
-            if (*media_band(i.media_type) != '\0') {
-                out += ' ';
-                out += media_band(i.media_type);
-            }
+            out += json::media_name(i.media_type);
             if (i.bssid != kNoMac) {
                 out += i.wifi_role == 0   ? ", AP of BSS "
                        : i.wifi_role == 4 ? ", station on BSS "

@@ -40,10 +40,10 @@ struct LinkMetricQuery {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.neighbor_type)) &&
+        return w.u8(NVP_CODE(r.neighbor_type, link_metric_neighbors)) &&
                w.when(read_whenever_held(is_nonzero(r.neighbor_type)),
                       [&] { return w.mac(NVP(r.neighbor_al_mac)); }) &&
-               w.u8(NVP_CODE(r.metrics_requested)) && w.end();
+               w.u8(NVP_CODE(r.metrics_requested, link_metrics_requested)) && w.end();
     }
 };
 
@@ -73,7 +73,7 @@ struct LinkMetricResultCode {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 1};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.result_code));
+        return w.u8(NVP_CODE(r.result_code, link_metric_result));
     }
 };
 
@@ -94,7 +94,8 @@ struct PushButtonEvent {
     using Record = PushButtonEventRecord;
     static constexpr Policy policy{};
     static constexpr auto media = [](auto &w, auto &e) {
-        return w.u16(NVP_CODE(e.media_type)) && w.bytes(e.spec_info_size, NVP(e.spec_info));
+        return w.u16(NVP_CODE(e.media_type, media_type)) &&
+               w.bytes(e.spec_info_size, NVP(e.spec_info));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -209,7 +210,8 @@ struct Ipv4 {
     using Record = Ipv4Record;
     static constexpr Policy policy{};
     static constexpr auto address = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.type)) && w.bytes(NVP(e.address)) && w.bytes(NVP(e.dhcp_server));
+        return w.u8(NVP_CODE(e.type, ipv4_origin)) && w.bytes(NVP(e.address)) &&
+               w.bytes(NVP(e.dhcp_server));
     };
     static constexpr auto interface = [](auto &w, auto &e) {
         return w.mac(NVP(e.interface_mac)) && w.list(e.addresses_nr, NVP(e.addresses), address);
@@ -241,7 +243,8 @@ struct Ipv6 {
     using Record = Ipv6Record;
     static constexpr Policy policy{};
     static constexpr auto address = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.type)) && w.bytes(NVP(e.address)) && w.bytes(NVP(e.origin));
+        return w.u8(NVP_CODE(e.type, ipv6_origin)) && w.bytes(NVP(e.address)) &&
+               w.bytes(NVP(e.origin));
     };
     static constexpr auto interface = [](auto &w, auto &e) {
         return w.mac(NVP(e.interface_mac)) && w.bytes(NVP(e.link_local)) &&
@@ -288,7 +291,7 @@ struct ProfileVersion {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 1};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.profile));
+        return w.u8(NVP_CODE(r.profile, ieee1905_profile));
     }
 };
 
@@ -310,7 +313,7 @@ struct PowerOffInterface {
     using Record = PowerOffInterfaceRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.mac(NVP(e.interface_mac)) && w.u16(NVP_CODE(e.media_type)) &&
+        return w.mac(NVP(e.interface_mac)) && w.u16(NVP_CODE(e.media_type, media_type)) &&
                w.bytes(NVP(e.phy_oui)) && w.u8(NVP(e.variant_index)) &&
                w.bytes(e.spec_info_size, NVP(e.spec_info));
     };
@@ -334,7 +337,7 @@ struct InterfacePowerChangeInformation {
     using Record = PowerChangeInformationRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.requested_state));
+        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.requested_state, power_state));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -356,7 +359,7 @@ struct InterfacePowerChangeStatus {
     using Record = PowerChangeStatusRecord;
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.result));
+        return w.mac(NVP(e.interface_mac)) && w.u8(NVP_CODE(e.result, power_change_result));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {

@@ -22,8 +22,9 @@ struct SecurityCapability {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 3};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.onboarding_protocol)) && w.u8(NVP_CODE(r.mic_algorithm)) &&
-               w.u8(NVP_CODE(r.encryption_algorithm));
+        return w.u8(NVP_CODE(r.onboarding_protocol, onboarding_protocol)) &&
+               w.u8(NVP_CODE(r.mic_algorithm, mic_algorithm)) &&
+               w.u8(NVP_CODE(r.encryption_algorithm, encryption_algorithm));
     }
 };
 
@@ -44,7 +45,7 @@ struct Mic {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.gtk_key_id), 6, 2), bits(NVP(r.mic_version), 4, 2),
+        return w.packed(bits(NVP(r.gtk_key_id), 6, 2), bits(NVP(r.mic_version, mic_version), 4, 2),
                         bits(NVP(r.reserved), 0, 4)) &&
                w.bytes(NVP(r.integrity_tx_counter)) && w.mac(NVP(r.source_al_mac)) &&
                w.bytes(r.mic_size, NVP(r.mic)) && w.end();
@@ -93,8 +94,8 @@ struct BssConfigurationReport {
     using Record = BssConfigurationReportRecord;
     static constexpr Policy policy{};
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) && w.u8(NVP(e.reserved)) &&
-               w.sized_text(e.ssid_size, NVP(e.ssid));
+        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags, bss_report_flags)) &&
+               w.u8(NVP(e.reserved)) && w.sized_text(e.ssid_size, NVP(e.ssid));
     };
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) && w.list(e.bsss_nr, NVP(e.bsss), bss);
@@ -180,8 +181,10 @@ struct EncapDpp {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.enrollee_mac_present), 7, 1), bits(NVP(r.reserved_bit_6), 6, 1),
-                        bits(NVP(r.gas_frame), 5, 1), bits(NVP(r.reserved), 0, 5)) &&
+        return w.packed(bits(NVP(r.enrollee_mac_present, present), 7, 1),
+                        bits(NVP(r.reserved_bit_6), 6, 1),
+                        bits(NVP(r.gas_frame, dpp_frame_kind), 5, 1),
+                        bits(NVP(r.reserved), 0, 5)) &&
                w.when(low_bit_set(r.enrollee_mac_present),
                       [&] { return w.mac(NVP(r.destination_sta_mac)); }) &&
                w.u8(NVP_CODE(r.frame_type)) && w.bytes(r.frame_size, NVP(r.frame)) && w.end();
@@ -234,7 +237,7 @@ struct CceIndication {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 1};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP(r.advertise_cce));
+        return w.u8(NVP(r.advertise_cce, cce_advertisement));
     }
 };
 
@@ -253,7 +256,8 @@ struct ChirpValue {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.enrollee_mac_present), 7, 1), bits(NVP(r.hash_validity), 6, 1),
+        return w.packed(bits(NVP(r.enrollee_mac_present, present), 7, 1),
+                        bits(NVP(r.hash_validity, hash_validity), 6, 1),
                         bits(NVP(r.reserved), 0, 6)) &&
                w.when(low_bit_set(r.enrollee_mac_present),
                       [&] { return w.mac(NVP(r.enrollee_mac)); }) &&

@@ -42,8 +42,10 @@ struct ApWifi6Capabilities {
     using Record = ApWifi6CapabilitiesRecord;
     static constexpr Policy policy{};
     static constexpr auto role = [](auto &w, auto &e) {
-        return w.packed(bits(NVP(e.agent_role), 6, 2), bits(NVP(e.he_160), 5, 1),
-                        bits(NVP(e.he_80p80), 4, 1), bits(NVP(e.mcs_nss_length), 0, 4)) &&
+        return w.packed(bits(NVP(e.agent_role, wifi6_agent_role), 6, 2),
+                        bits(NVP(e.he_160, supported), 5, 1),
+                        bits(NVP(e.he_80p80, supported), 4, 1),
+                        bits(NVP(e.mcs_nss_length), 0, 4)) &&
                w.u16(NVP_CODE(e.mcs_le80_tx)) && w.u16(NVP_CODE(e.mcs_le80_rx)) &&
                w.when(low_bit_set(e.he_160),
                       [&] {
@@ -53,11 +55,11 @@ struct ApWifi6Capabilities {
                       [&] {
                           return w.u16(NVP_CODE(e.mcs_80p80_tx)) && w.u16(NVP_CODE(e.mcs_80p80_rx));
                       }) &&
-               w.u8(NVP_CODE(e.he_flags)) &&
+               w.u8(NVP_CODE(e.he_flags, he_flags)) &&
                w.packed(bits(NVP(e.max_dl_mu_mimo_tx), 4, 4),
                         bits(NVP(e.max_ul_mu_mimo_rx), 0, 4)) &&
                w.u8(NVP(e.max_dl_ofdma_tx)) && w.u8(NVP(e.max_ul_ofdma_rx)) &&
-               w.u8(NVP_CODE(e.general_flags));
+               w.u8(NVP_CODE(e.general_flags, wifi6_general_flags));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -155,10 +157,10 @@ struct SpatialReuseRequest {
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.color_reserved), 6, 2), bits(NVP(r.bss_color), 0, 6)) &&
-               w.u8(NVP_CODE(r.sr_flags)) && w.u8(NVP(r.non_srg_obsspd_max_offset)) &&
-               w.u8(NVP(r.srg_obsspd_min_offset)) && w.u8(NVP(r.srg_obsspd_max_offset)) &&
-               w.bytes(NVP(r.srg_bss_color_bitmap)) && w.bytes(NVP(r.srg_partial_bssid_bitmap)) &&
-               w.u16(NVP(r.reserved));
+               w.u8(NVP_CODE(r.sr_flags, spatial_reuse_flags)) &&
+               w.u8(NVP(r.non_srg_obsspd_max_offset)) && w.u8(NVP(r.srg_obsspd_min_offset)) &&
+               w.u8(NVP(r.srg_obsspd_max_offset)) && w.bytes(NVP(r.srg_bss_color_bitmap)) &&
+               w.bytes(NVP(r.srg_partial_bssid_bitmap)) && w.u16(NVP(r.reserved));
     }
 };
 
@@ -186,9 +188,10 @@ struct SpatialReuseReport {
         return w.mac(NVP(r.radio_id)) &&
                w.packed(bits(NVP(r.color_reserved), 7, 1), bits(NVP(r.partial_bss_color), 6, 1),
                         bits(NVP(r.bss_color), 0, 6)) &&
-               w.u8(NVP_CODE(r.sr_flags)) && w.u8(NVP(r.non_srg_obsspd_max_offset)) &&
-               w.u8(NVP(r.srg_obsspd_min_offset)) && w.u8(NVP(r.srg_obsspd_max_offset)) &&
-               w.bytes(NVP(r.srg_bss_color_bitmap)) && w.bytes(NVP(r.srg_partial_bssid_bitmap)) &&
+               w.u8(NVP_CODE(r.sr_flags, spatial_reuse_flags)) &&
+               w.u8(NVP(r.non_srg_obsspd_max_offset)) && w.u8(NVP(r.srg_obsspd_min_offset)) &&
+               w.u8(NVP(r.srg_obsspd_max_offset)) && w.bytes(NVP(r.srg_bss_color_bitmap)) &&
+               w.bytes(NVP(r.srg_partial_bssid_bitmap)) &&
                w.bytes(NVP(r.neighbor_bss_color_bitmap)) && w.u16(NVP(r.reserved));
     }
 };
@@ -204,7 +207,7 @@ struct SpatialReuseConfigResponse {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
+        return w.mac(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code, spatial_reuse_response));
     }
 };
 
@@ -256,7 +259,7 @@ struct Wifi7AgentCapabilities {
     };
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) && w.bytes(NVP(e.reserved)) &&
-               w.u16(NVP_CODE(e.radio_flags)) &&
+               w.u16(NVP_CODE(e.radio_flags, mld_radio_flags)) &&
                w.list(e.ap_str_records_nr, NVP(e.ap_str_records), link) &&
                w.list(e.ap_nstr_records_nr, NVP(e.ap_nstr_records), link) &&
                w.list(e.ap_emlsr_records_nr, NVP(e.ap_emlsr_records), link) &&
@@ -270,7 +273,7 @@ struct Wifi7AgentCapabilities {
     static bool walk(W &w, R &r) {
         return w.u8(NVP(r.max_mlds)) &&
                w.packed(bits(NVP(r.ap_max_links), 4, 4), bits(NVP(r.bsta_max_links), 0, 4)) &&
-               w.packed(bits(NVP(r.tid_to_link_mapping), 6, 2),
+               w.packed(bits(NVP(r.tid_to_link_mapping, tid_to_link_mapping), 6, 2),
                         bits(NVP(r.flags_reserved), 0, 6)) &&
                w.bytes(NVP(r.reserved)) && w.list(r.radios_nr, NVP(r.radios), radio) && w.end();
     }
@@ -304,12 +307,12 @@ struct ApMldConfiguration {
     using Record = ApMldConfigurationRecord;
     static constexpr Policy policy{};
     static constexpr auto affiliated = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.flags)) && w.mac(NVP(e.radio_id)) &&
+        return w.u8(NVP_CODE(e.flags, affiliated_ap_flags)) && w.mac(NVP(e.radio_id)) &&
                w.mac(NVP(e.affiliated_ap_mac)) && w.u8(NVP(e.link_id)) && w.bytes(NVP(e.reserved));
     };
     static constexpr auto mld = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.flags)) && w.sized_text(e.ssid_size, NVP(e.ssid)) &&
-               w.mac(NVP(e.ap_mld_mac)) && w.u8(NVP_CODE(e.mode_flags)) &&
+        return w.u8(NVP_CODE(e.flags, ap_mld_flags)) && w.sized_text(e.ssid_size, NVP(e.ssid)) &&
+               w.mac(NVP(e.ap_mld_mac)) && w.u8(NVP_CODE(e.mode_flags, mld_mode_flags)) &&
                w.bytes(NVP(e.reserved)) &&
                w.list(e.affiliated_aps_nr, NVP(e.affiliated_aps), affiliated);
     };
@@ -347,8 +350,9 @@ struct BstaMldConfiguration {
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.flags)) && w.mac(NVP(r.bsta_mld_mac)) && w.mac(NVP(r.ap_mld_mac)) &&
-               w.u8(NVP_CODE(r.mode_flags)) && w.bytes(NVP(r.reserved)) &&
+        return w.u8(NVP_CODE(r.flags, backhaul_mld_flags)) && w.mac(NVP(r.bsta_mld_mac)) &&
+               w.mac(NVP(r.ap_mld_mac)) && w.u8(NVP_CODE(r.mode_flags, mld_mode_flags)) &&
+               w.bytes(NVP(r.reserved)) &&
                w.list(r.affiliated_bstas_nr, NVP(r.affiliated_bstas), affiliated) && w.end();
     }
 };
@@ -377,7 +381,7 @@ struct StaMldConfiguration {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.sta_mld_mac)) && w.mac(NVP(r.ap_mld_mac)) &&
-               w.u8(NVP_CODE(r.mode_flags)) && w.bytes(NVP(r.reserved)) &&
+               w.u8(NVP_CODE(r.mode_flags, mld_mode_flags)) && w.bytes(NVP(r.reserved)) &&
                w.list(r.affiliated_stas_nr, NVP(r.affiliated_stas), affiliated) && w.end();
     }
 };
@@ -466,7 +470,7 @@ struct EhtOperations {
     using Record = EhtOperationsRecord;
     static constexpr Policy policy{};
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags)) &&
+        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.flags, eht_operation_flags)) &&
                w.u32(NVP_CODE(e.basic_eht_mcs_nss)) && w.u8(NVP_CODE(e.control)) &&
                w.u8(NVP(e.ccfs0)) && w.u8(NVP(e.ccfs1)) &&
                w.u16(NVP_CODE(e.disabled_subchannel_bitmap)) && w.bytes(NVP(e.reserved));

@@ -52,7 +52,7 @@ struct PrioritizationRule {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.u32(NVP(r.rule_id)) &&
-               w.packed(bits(NVP(r.add), 7, 1), bits(NVP(r.flags_reserved), 0, 7)) &&
+               w.packed(bits(NVP(r.add, rule_action), 7, 1), bits(NVP(r.flags_reserved), 0, 7)) &&
                w.when(low_bit_set(r.add), [&] { return match(w, r); }) && w.end();
     }
 };
@@ -119,7 +119,8 @@ struct AgentList {
     using Record = AgentListRecord;
     static constexpr Policy policy{};
     static constexpr auto agent = [](auto &w, auto &e) {
-        return w.mac(NVP(e.al_mac)) && w.u8(NVP(e.profile)) && w.u8(NVP_CODE(e.security));
+        return w.mac(NVP(e.al_mac)) && w.u8(NVP(e.profile)) &&
+               w.u8(NVP_CODE(e.security, security_enabled));
     };
     template <class W, class R>
     static bool walk(W &w, R &r) {
@@ -182,7 +183,7 @@ struct ControllerCapability {
     static constexpr Policy policy{};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.flags)) && w.bytes(rest(r.more_size), NVP(r.more));
+        return w.u8(NVP_CODE(r.flags, controller_flags)) && w.bytes(rest(r.more_size), NVP(r.more));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace corvex::json {
 namespace {
@@ -35,6 +36,17 @@ std::string kind_of(const Json &v) {
     if (v.is_object()) return "an object";
     if (v.is_null()) return "null";
     return "a number";
+}
+
+// The field whose value's names a key carries ("media_type/name" -> "media_type"), or
+// nothing: the names are for a person, and the number beside them is what is read.
+std::string_view named_field(std::string_view key) {
+    for (const std::string_view suffix : {std::string_view("/name"), std::string_view("/names")}) {
+        if (key.size() > suffix.size() && key.substr(key.size() - suffix.size()) == suffix) {
+            return key.substr(0, key.size() - suffix.size());
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -80,8 +92,11 @@ const Json *JsonReader::find(const char *name) {
 
 bool JsonReader::finish() {
     if (!error_.empty()) return false;
+    const auto taken = [&](std::string_view key) {
+        return std::find(taken_.begin(), taken_.end(), key) != taken_.end();
+    };
     for (const auto &item : object_.items()) {
-        if (std::find(taken_.begin(), taken_.end(), item.key()) == taken_.end()) {
+        if (!taken(item.key()) && !taken(named_field(item.key()))) {
             return fail(key_shown(item.key()).c_str(), "not a field of this record here");
         }
     }

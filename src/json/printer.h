@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "json/output.h"
+#include "json/value_names.h"
 #include "json/wsc_attributes.h"
 #include "walkers.h"
 
@@ -150,10 +151,13 @@ class Printer : public Vocabulary<Printer> {
     template <class T>
     bool number(Named<T> f, unsigned width) {
         if (probing_) return found(f.value != 0);
+        if (f.shown == Shown::size) return true;
         if (f.shown == Shown::high_bit) {
             show_high_bit(out_, f.name, static_cast<uint8_t>(f.value));
-        } else if (f.shown != Shown::size) {
+        } else if (f.names == Names::none) {
             out_.number_field(f.name, f.value, width, f.shown == Shown::code);
+        } else {
+            named(f.name, f.value, width, f.shown == Shown::code, f.names);
         }
         return true;
     }
@@ -162,9 +166,27 @@ class Printer : public Vocabulary<Printer> {
         if (f.rule == BitRule::decoded_only) return;  // never sent
         if (probing_) {
             found(f.field.value != 0);
-        } else {
+        } else if (f.field.names == Names::none) {
             out_.number_field(f.field.name, f.field.value, 1, false);
+        } else {
+            named(f.field.name, f.field.value, 1, f.field.shown == Shown::code, f.field.names);
         }
+    }
+    // A value with its names from the table: the name of an enumeration's value, or of each
+    // bit of a set that is set (a bit without a name is seen in the number alone).
+    void named(const char *name, uint64_t value, unsigned width, bool code, Names table) {
+        const ValueNames &names = value_names(table);
+        if (names.kind == ValueNames::Kind::values) {
+            const std::string_view one = names.name_of(value);
+            out_.named_field(name, value, width, code, &one, one.empty() ? 0 : 1, false);
+            return;
+        }
+        std::string_view set[32];
+        size_t count = 0;
+        for (size_t i = 0; i < names.count; ++i) {
+            if ((value >> names.entries[i].low & 1U) != 0) set[count++] = names.entries[i].name;
+        }
+        out_.named_field(name, value, width, code, set, count, true);
     }
     template <class P>
     bool shown_run(Named<P> f, size_t size) {

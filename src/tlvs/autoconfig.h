@@ -23,9 +23,9 @@ struct OneByte {
     template <class W, class Rec>
     static bool walk(W &w, Rec &r) {
         if constexpr (requires { r.role; }) {
-            return w.at_most(NVP_CODE(r.role), Limit);
+            return w.at_most(NVP_CODE(r.role, registrar_role), Limit);
         } else {
-            return w.at_most(NVP_CODE(r.freq_band), Limit);
+            return w.at_most(NVP_CODE(r.freq_band, freq_band), Limit);
         }
     }
 };

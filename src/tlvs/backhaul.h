@@ -17,7 +17,7 @@ struct BackhaulStaRadioCapability {
     // receiver finds it where the flag says: a flag of 2 sends neither bit nor address.
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.radio_id)) && w.packed(bits(NVP(r.mac_include), 7, 1)) &&
+        return w.mac(NVP(r.radio_id)) && w.packed(bits(NVP(r.mac_include, included), 7, 1)) &&
                w.when(low_bit_set(r.mac_include), [&] { return w.mac(NVP(r.mac)); });
     }
 };
@@ -28,7 +28,8 @@ struct BackhaulBssConfig {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.bssid)) && w.packed(bits(NVP(r.p1), 7, 1), bits(NVP(r.p2), 6, 1));
+        return w.mac(NVP(r.bssid)) && w.packed(bits(NVP(r.p1, association_disallowed), 7, 1),
+                                               bits(NVP(r.p2, association_disallowed), 6, 1));
     }
 };
 

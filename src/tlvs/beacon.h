@@ -25,7 +25,7 @@ struct BeaconMetricsQuery {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.sta_addr)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.channel)) &&
-               w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.reporting_detail)) &&
+               w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.reporting_detail, reporting_detail)) &&
                w.text(r.ssid_len, NVP(r.ssid), kSsidCapacity) &&
                w.list(r.ch_reports_nr, NVP(r.ch_report), ch_report) &&
                w.bytes(r.elem_ids_nr, NVP(r.elem_list));

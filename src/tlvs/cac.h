@@ -18,8 +18,8 @@ struct Request {
 
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
-               w.packed(bits(NVP_CODE(e.cac_method), 5, 3),
-                        bits(NVP_CODE(e.cac_comp_action), 3, 2));
+               w.packed(bits(NVP_CODE(e.cac_method, cac_method), 5, 3),
+                        bits(NVP_CODE(e.cac_comp_action, cac_completion_action), 3, 2));
     };
 
     template <class W, class R>
@@ -56,7 +56,8 @@ struct CompletionReport {
     };
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.op_class)) && w.u8(NVP(e.ch)) &&
-               w.u8(NVP_CODE(e.completion_status)) && w.list(e.nbr_pairs, NVP(e.pair_data), pair);
+               w.u8(NVP_CODE(e.completion_status, cac_completion_status)) &&
+               w.list(e.nbr_pairs, NVP(e.pair_data), pair);
     };
 
     template <class W, class R>
@@ -93,7 +94,7 @@ struct Capability {
         return w.u8(NVP(e.op_class)) && w.bytes(e.nbr_ch, NVP_CHANNELS(e.ch));
     };
     static constexpr auto cac_type = [](auto &w, auto &e) {
-        return w.u8(NVP_CODE(e.cac_method_supported)) && w.u24le(NVP(e.duration)) &&
+        return w.u8(NVP_CODE(e.cac_method_supported, cac_method)) && w.u24le(NVP(e.duration)) &&
                w.list(e.nbr_op_classes, NVP(e.op_class_data), op_class);
     };
     static constexpr auto radio = [](auto &w, auto &e) {

@@ -16,9 +16,9 @@ struct ApCapability {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.op_ch_metric_reporting), 7, 1),
-                        bits(NVP(r.non_op_ch_metric_reporting), 6, 1),
-                        bits(NVP(r.agent_init_rcpi_steering), 5, 1));
+        return w.packed(bits(NVP(r.op_ch_metric_reporting, supported), 7, 1),
+                        bits(NVP(r.non_op_ch_metric_reporting, supported), 6, 1),
+                        bits(NVP(r.agent_init_rcpi_steering, supported), 5, 1));
     }
 };
 
@@ -46,10 +46,12 @@ struct HtCapabilities {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.radio_id)) &&
-               w.packed(bits(NVP(r.max_tx_streams_supported), 6, 2),
-                        bits(NVP(r.max_rx_streams_supported), 4, 2),
-                        bits(NVP(r.gi_20_support), 3, 1), bits(NVP(r.gi_40_support), 2, 1),
-                        bits(NVP(r.ht_40_support), 1, 1), bits_decoded_only(NVP(r.reserved), 0, 1));
+               w.packed(bits(NVP(r.max_tx_streams_supported, tx_streams), 6, 2),
+                        bits(NVP(r.max_rx_streams_supported, rx_streams), 4, 2),
+                        bits(NVP(r.gi_20_support, supported), 3, 1),
+                        bits(NVP(r.gi_40_support, supported), 2, 1),
+                        bits(NVP(r.ht_40_support, supported), 1, 1),
+                        bits_decoded_only(NVP(r.reserved), 0, 1));
     }
 };
 
@@ -61,12 +63,14 @@ struct VhtCapabilities {
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.radio_id)) && w.u16(NVP_CODE(r.vht_tx_mcs_supported)) &&
                w.u16(NVP_CODE(r.vht_rx_mcs_supported)) &&
-               w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
-                        bits(NVP(r.max_rx_streams_supported), 2, 3),
-                        bits(NVP(r.gi_80_support), 1, 1), bits(NVP(r.gi_160_support), 0, 1)) &&
-               w.packed(bits(NVP(r.vht_8080_support), 7, 1), bits(NVP(r.vht_160_support), 6, 1),
-                        bits(NVP(r.su_beamformer_capable), 5, 1),
-                        bits(NVP(r.mu_beamformer_capable), 4, 1));
+               w.packed(bits(NVP(r.max_tx_streams_supported, tx_streams), 5, 3),
+                        bits(NVP(r.max_rx_streams_supported, rx_streams), 2, 3),
+                        bits(NVP(r.gi_80_support, supported), 1, 1),
+                        bits(NVP(r.gi_160_support, supported), 0, 1)) &&
+               w.packed(bits(NVP(r.vht_8080_support, supported), 7, 1),
+                        bits(NVP(r.vht_160_support, supported), 6, 1),
+                        bits(NVP(r.su_beamformer_capable, supported), 5, 1),
+                        bits(NVP(r.mu_beamformer_capable, supported), 4, 1));
     }
 };
 
@@ -77,15 +81,17 @@ struct HeCapabilities {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.radio_id)) && w.bytes(r.he_mcs_len, NVP(r.he_mcs_supported)) &&
-               w.packed(bits(NVP(r.max_tx_streams_supported), 5, 3),
-                        bits(NVP(r.max_rx_streams_supported), 2, 3),
-                        bits(NVP(r.he_8080_support), 1, 1), bits(NVP(r.he_160_support), 0, 1)) &&
-               w.packed(bits(NVP(r.su_beamformer_capable), 7, 1),
-                        bits(NVP(r.mu_beamformer_capable), 6, 1),
-                        bits(NVP(r.ul_mu_mimo_capable), 5, 1),
-                        bits(NVP(r.ul_mu_mimo_ofdma_capable), 4, 1),
-                        bits(NVP(r.dl_mu_mimo_ofdma_capable), 3, 1),
-                        bits(NVP(r.ul_ofdma_capable), 2, 1), bits(NVP(r.dl_ofdma_capable), 1, 1));
+               w.packed(bits(NVP(r.max_tx_streams_supported, tx_streams), 5, 3),
+                        bits(NVP(r.max_rx_streams_supported, rx_streams), 2, 3),
+                        bits(NVP(r.he_8080_support, supported), 1, 1),
+                        bits(NVP(r.he_160_support, supported), 0, 1)) &&
+               w.packed(bits(NVP(r.su_beamformer_capable, supported), 7, 1),
+                        bits(NVP(r.mu_beamformer_capable, supported), 6, 1),
+                        bits(NVP(r.ul_mu_mimo_capable, supported), 5, 1),
+                        bits(NVP(r.ul_mu_mimo_ofdma_capable, supported), 4, 1),
+                        bits(NVP(r.dl_mu_mimo_ofdma_capable, supported), 3, 1),
+                        bits(NVP(r.ul_ofdma_capable, supported), 2, 1),
+                        bits(NVP(r.dl_ofdma_capable, supported), 1, 1));
     }
 };
 

@@ -17,7 +17,7 @@ struct ReportingPolicy {
     static constexpr Policy policy = kNonEmpty;
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.ch_scans), 7, 1));
+        return w.packed(bits(NVP(r.ch_scans, independent_scans), 7, 1));
     }
 };
 
@@ -31,7 +31,8 @@ struct Capability {
     // `reserve` has no part in the flags byte.
     static constexpr auto radio = [](auto &w, auto &e) {
         return w.mac(NVP(e.radio_id)) &&
-               w.packed(bits(NVP(e.on_boot), 7, 1), bits(NVP(e.scan_impact), 5, 2)) &&
+               w.packed(bits(NVP(e.on_boot, scan_on_boot), 7, 1),
+                        bits(NVP(e.scan_impact, scan_impact), 5, 2)) &&
                w.u32(NVP(e.min_scan_interval)) &&
                w.list(e.nbr_op_classes, NVP(e.op_class), op_class);
     };
@@ -78,7 +79,7 @@ struct Result {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.radio_id)) && w.u8(NVP(r.op_class)) && w.u8(NVP(r.ch)) &&
-               w.u8(NVP_CODE(r.scan_res)) &&
+               w.u8(NVP_CODE(r.scan_res, scan_status)) &&
                w.when(is_zero(r.scan_res), [&] { return findings(w, r); });
     }
 
@@ -86,7 +87,7 @@ struct Result {
     static bool findings(W &w, R &r) {
         return w.bytes(r.time_len, NVP(r.timestamp)) && w.u8(NVP(r.utilization)) &&
                w.u8(NVP(r.noise)) && w.list(r.nbr_neighbors, NVP(r.neighbor_data), neighbor) &&
-               w.u32(NVP(r.agg_scan_duration)) && w.packed(bits(NVP(r.scan_type), 7, 1));
+               w.u32(NVP(r.agg_scan_duration)) && w.packed(bits(NVP(r.scan_type, scan_type), 7, 1));
     }
 };
 

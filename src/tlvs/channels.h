@@ -16,7 +16,8 @@ struct ChannelPreference {
     // The preference byte follows every operating class, also one without channels.
     static constexpr auto op_class = [](auto &w, auto &e) {
         return w.u8(NVP(e.op_class)) && w.bytes(e.channel_nr, NVP_CHANNELS(e.channel_list)) &&
-               w.packed(bits(NVP(e.preference), 4, 4), bits(NVP_CODE(e.preference_reason), 0, 4));
+               w.packed(bits(NVP(e.preference, preference), 4, 4),
+                        bits(NVP_CODE(e.preference_reason, preference_reason), 0, 4));
     };
 
     template <class W, class R>
@@ -58,7 +59,8 @@ struct ChannelSelectionResponse {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.radio_id)) && w.u8(NVP_CODE(r.response_code));
+        return w.mac(NVP(r.radio_id)) &&
+               w.u8(NVP_CODE(r.response_code, channel_selection_response));
     }
 };
 

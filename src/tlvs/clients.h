@@ -27,9 +27,9 @@ struct ClientCapabilityReport {
         "does not have: a standard peer's frame body is cut or refused";
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.result_code)) && w.when(is_zero(r.result_code), [&] {
-            return w.bytes(own_length, NVP(r.frame_body));
-        });
+        return w.u8(NVP_CODE(r.result_code, client_capability_result)) &&
+               w.when(is_zero(r.result_code),
+                      [&] { return w.bytes(own_length, NVP(r.frame_body)); });
     }
 };
 
@@ -39,7 +39,7 @@ struct ClientAssociationEvent {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.client_addr)) && w.mac(NVP(r.bssid)) &&
-               w.packed(bits(NVP(r.assoc_event), 7, 1));
+               w.packed(bits(NVP(r.assoc_event, association_event), 7, 1));
     }
 };
 

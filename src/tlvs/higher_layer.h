@@ -14,7 +14,8 @@ struct HigherLayerData {
     static constexpr Policy policy = kNonEmpty;
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.protocol)) && w.rest_text(r.tlv_len, NVP(r.payload));
+        return w.u8(NVP_CODE(r.protocol, higher_layer_protocol)) &&
+               w.rest_text(r.tlv_len, NVP(r.payload));
     }
 };
 
@@ -23,7 +24,7 @@ struct ErrorCode {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 7};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.reason_code)) && w.mac(NVP(r.addr));
+        return w.u8(NVP_CODE(r.reason_code, error_reason)) && w.mac(NVP(r.addr));
     }
 };
 

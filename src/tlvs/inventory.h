@@ -14,7 +14,9 @@ struct SupportedService {
     using Record = tlv_supp_service;
     static constexpr Policy policy{.rule = LengthRule::non_empty};
 
-    static constexpr auto service = [](auto &w, auto &e) { return w.u8(NVP_CODE(e.service)); };
+    static constexpr auto service = [](auto &w, auto &e) {
+        return w.u8(NVP_CODE(e.service, service));
+    };
 
     template <class W, class R>
     static bool walk(W &w, R &r) {

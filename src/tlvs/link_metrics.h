@@ -21,7 +21,7 @@ struct Transmitter {
 
     static constexpr auto link = [](auto &w, auto &e) {
         return w.mac(NVP(e.local_interface_address)) && w.mac(NVP(e.neighbor_interface_address)) &&
-               w.u16(NVP_CODE(e.intf_type)) && w.u8(NVP(e.bridge_flag)) &&
+               w.u16(NVP_CODE(e.intf_type, media_type)) && w.u8(NVP(e.bridge_flag, link_bridge)) &&
                w.u32(NVP(e.packet_errors)) && w.u32(NVP(e.transmitted_packets)) &&
                w.u16(NVP(e.mac_throughput_capacity)) && w.u16(NVP(e.link_availability)) &&
                w.u16(NVP(e.phy_rate));
@@ -45,7 +45,7 @@ struct Receiver {
 
     static constexpr auto link = [](auto &w, auto &e) {
         return w.mac(NVP(e.local_interface_address)) && w.mac(NVP(e.neighbor_interface_address)) &&
-               w.u16(NVP_CODE(e.intf_type)) && w.u32(NVP(e.packet_errors)) &&
+               w.u16(NVP_CODE(e.intf_type, media_type)) && w.u32(NVP(e.packet_errors)) &&
                w.u32(NVP(e.packets_received)) && w.u8(NVP(e.rssi));
     };
 

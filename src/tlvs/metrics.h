@@ -34,8 +34,9 @@ struct ApMetrics {
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.bssid)) && w.u8(NVP(r.channel_utilization)) &&
                w.u16(NVP(r.total_assoc_stas)) &&
-               w.packed(bits(NVP(r.is_ac_be), 7, 1), bits(NVP(r.is_ac_bk), 6, 1),
-                        bits(NVP(r.is_ac_vo), 5, 1), bits(NVP(r.is_ac_vi), 4, 1)) &&
+               w.packed(
+                   bits(NVP(r.is_ac_be, included), 7, 1), bits(NVP(r.is_ac_bk, included), 6, 1),
+                   bits(NVP(r.is_ac_vo, included), 5, 1), bits(NVP(r.is_ac_vi, included), 4, 1)) &&
                w.bytes(NVP(r.service_param_info_be)) &&
                w.when(low_bit_set(r.is_ac_bk),
                       [&] { return w.bytes(NVP(r.service_param_info_bk)); }) &&

@@ -14,7 +14,7 @@ struct SteeringPolicy {
 
     static constexpr auto sta = [](auto &w, auto &e) { return w.mac(NVP(e.addr)); };
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.mac(NVP(e.radio_id)) && w.u8(NVP_CODE(e.steering_policy)) &&
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP_CODE(e.steering_policy, steering_policy)) &&
                w.u8(NVP(e.channel_utilization_thres)) && w.u8(NVP(e.rcpi_steering_thres));
     };
 
@@ -32,10 +32,11 @@ struct MetricReportingPolicy {
 
     // The low six bits of the flags byte are reserved; `reserved` has no part in them.
     static constexpr auto radio = [](auto &w, auto &e) {
-        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.rcpi_thres)) &&
-               w.u8(NVP(e.rcpi_hysteresis_margin)) && w.u8(NVP(e.channel_utilization_thres)) &&
-               w.packed(bits(NVP(e.is_assoc_sta_traffic_stats), 7, 1),
-                        bits(NVP(e.is_assoc_sta_link_metrics), 6, 1));
+        return w.mac(NVP(e.radio_id)) && w.u8(NVP(e.rcpi_thres, rcpi_threshold)) &&
+               w.u8(NVP(e.rcpi_hysteresis_margin, hysteresis_margin)) &&
+               w.u8(NVP(e.channel_utilization_thres)) &&
+               w.packed(bits(NVP(e.is_assoc_sta_traffic_stats, included), 7, 1),
+                        bits(NVP(e.is_assoc_sta_link_metrics, included), 6, 1));
     };
 
     template <class W, class R>

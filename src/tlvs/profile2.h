@@ -26,7 +26,7 @@ struct Profile2ApCapability {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(NVP(r.reserved)) && w.packed(bits(NVP(r.byte_counter), 6, 2)) &&
+        return w.u16(NVP(r.reserved)) && w.packed(bits(NVP(r.byte_counter, byte_counter), 6, 2)) &&
                w.u8(NVP(r.max_vids));
     }
 };
@@ -64,7 +64,7 @@ struct Profile2ErrorCode {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.reason_code)) &&
+        return w.u8(NVP_CODE(r.reason_code, profile2_error)) &&
                w.when(in_range(r.reason_code, 7, 8), [&] { return w.mac(NVP(r.bssid)); });
     }
 };
@@ -75,8 +75,8 @@ struct RadioAdvancedCapabilities {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.radio_id)) &&
-               w.packed(bits(NVP(r.combined_front_back), 7, 1), bits(NVP(r.combined_p1_p2), 6, 1));
+        return w.mac(NVP(r.radio_id)) && w.packed(bits(NVP(r.combined_front_back, supported), 7, 1),
+                                                  bits(NVP(r.combined_p1_p2, supported), 6, 1));
     }
 };
 

@@ -22,8 +22,9 @@ struct SteeringRequest {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.bssid)) &&
-               w.packed(bits(NVP(r.req_mode), 7, 1), bits(NVP(r.btm_imminent_bit), 6, 1),
-                        bits(NVP(r.btm_abridged_bit), 5, 1)) &&
+               w.packed(bits(NVP(r.req_mode, request_mode), 7, 1),
+                        bits(NVP(r.btm_imminent_bit, disassociation_imminent), 6, 1),
+                        bits(NVP(r.btm_abridged_bit, abridged), 5, 1)) &&
                w.u16(NVP(r.steering_opt_win)) && w.u16(NVP(r.btm_dis_timer)) &&
                w.list(r.sta_list_count, NVP(r.sta_mac), sta) &&
                w.list(r.target_bssid_count, NVP(r.target_data), target);
@@ -36,7 +37,8 @@ struct UnsuccessfulAssociationPolicy {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.packed(bits(NVP(r.report), 7, 1)) && w.u32(NVP(r.max_reporting_rate));
+        return w.packed(bits(NVP(r.report, unsuccessful_association_report), 7, 1)) &&
+               w.u32(NVP(r.max_reporting_rate));
     }
 };
 
@@ -46,7 +48,7 @@ struct StatusCode {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(NVP_CODE(r.status_code));
+        return w.u16(NVP_CODE(r.status_code, ieee80211_status));
     }
 };
 
@@ -56,7 +58,7 @@ struct ReasonCode {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u16(NVP_CODE(r.reason_code));
+        return w.u16(NVP_CODE(r.reason_code, ieee80211_reason));
     }
 };
 

@@ -25,8 +25,9 @@ struct SteeringRequest {
     template <class W, class R>
     static bool walk(W &w, R &r) {
         return w.mac(NVP(r.bssid)) &&
-               w.packed(bits(NVP(r.request_mode), 7, 1), bits(NVP(r.btm_disassoc_imminent), 6, 1),
-                        bits(NVP(r.btm_abridged), 5, 1)) &&
+               w.packed(bits(NVP(r.request_mode, request_mode), 7, 1),
+                        bits(NVP(r.btm_disassoc_imminent, disassociation_imminent), 6, 1),
+                        bits(NVP(r.btm_abridged, abridged), 5, 1)) &&
                w.u16(NVP(r.steer_opp_window)) && w.u16(NVP(r.btm_disassoc_timer)) &&
                w.list(r.sta_list_cnt, NVP(r.steering_req_macs), station) &&
                w.list(r.target_bssid_list_cnt, NVP(r.steering_req_target_bssids), target);
@@ -45,7 +46,8 @@ struct SteeringBtmReport {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.bssid)) && w.mac(NVP(r.sta_mac_addr)) && w.u8(NVP_CODE(r.status_code)) &&
+        return w.mac(NVP(r.bssid)) && w.mac(NVP(r.sta_mac_addr)) &&
+               w.u8(NVP_CODE(r.status_code, btm_status)) &&
                w.when(read_whenever_held(is_nonzero(r.status_code)),
                       [&] { return w.mac(NVP(r.target_bssid)); });
     }
@@ -57,7 +59,7 @@ struct ClientAssociationControl {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.assoc_control)) &&
+        return w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.assoc_control, association_control)) &&
                w.u16(NVP(r.validity_period)) &&
                w.list(r.sta_list_cnt, NVP(r.client_assoc_ctrl_req_stas), station);
     }
@@ -80,7 +82,8 @@ struct BackhaulSteeringResponse {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.mac(NVP(r.addr)) && w.mac(NVP(r.bssid)) && w.u8(NVP_CODE(r.res_code));
+        return w.mac(NVP(r.addr)) && w.mac(NVP(r.bssid)) &&
+               w.u8(NVP_CODE(r.res_code, backhaul_steering_result));
     }
 };
 

@@ -39,7 +39,8 @@ struct DeviceInfo {
         auto &plc = e.media_specific_data.ieee1901;
         return w.when(alternative(e.media_type, kMediaTypes, 0), [&] {
             return w.tied(NVP(e.media_specific_data_size), 10) &&
-                   w.mac(NVP(wifi.network_membership)) && w.packed(bits(NVP(wifi.role), 4, 4)) &&
+                   w.mac(NVP(wifi.network_membership)) &&
+                   w.packed(bits(NVP(wifi.role, wifi_role), 4, 4)) &&
                    w.u8(NVP(wifi.ap_channel_band)) && w.u8(NVP(wifi.ap_ch_freq_1)) &&
                    w.u8(NVP(wifi.ap_ch_freq_2));
         }) && w.when(alternative(e.media_type, kMediaTypes, 1), [&] {
@@ -51,7 +52,8 @@ struct DeviceInfo {
     }
 
     static constexpr auto interface = [](auto &w, auto &e) {
-        return w.mac(NVP(e.mac_address)) && w.u16(NVP_CODE(e.media_type)) && media_info(w, e);
+        return w.mac(NVP(e.mac_address)) && w.u16(NVP_CODE(e.media_type, media_type)) &&
+               media_info(w, e);
     };
 
     template <class W, class R>
@@ -98,7 +100,8 @@ struct Neighbors {
         .rule = LengthRule::stride, .fixed = 6, .stride = 7, .minimum = 6};
 
     static constexpr auto neighbor = [](auto &w, auto &e) {
-        return w.mac(NVP(e.mac_address)) && w.packed(flag_if_one(NVP(e.bridge_flag), 7));
+        return w.mac(NVP(e.mac_address)) &&
+               w.packed(flag_if_one(NVP(e.bridge_flag, neighbor_bridge), 7));
     };
 
     template <class W, class R>

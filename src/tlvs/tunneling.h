@@ -13,7 +13,8 @@ struct AssociationStatusNotification {
     static constexpr Policy policy = kNonEmpty;
 
     static constexpr auto bss = [](auto &w, auto &e) {
-        return w.mac(NVP(e.bssid)) && w.u8(NVP_CODE(e.association_allowance));
+        return w.mac(NVP(e.bssid)) &&
+               w.u8(NVP_CODE(e.association_allowance, association_allowance));
     };
 
     template <class W, class R>
@@ -38,7 +39,7 @@ struct TunneledMessageType {
 
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.u8(NVP_CODE(r.tunnel_protocol_type));
+        return w.u8(NVP_CODE(r.tunnel_protocol_type, tunneled_protocol));
     }
 };
 
