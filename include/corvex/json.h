@@ -16,8 +16,12 @@
  * follow from the arrays. MAC addresses are "aa:bb:cc:dd:ee:ff", other byte runs a string
  * of hexadecimal digits, texts a string when they are valid UTF-8 and {"hex": "..."}
  * otherwise; given back, any byte run may also be {"hex": "..."}, and a one-bit flag true
- * or false. A TLV that the codec cannot decode is shown as {"tlv_type", "tlv_name",
- * "raw": hex of its value, "error": why}; given back, "raw" is sent as it stands.
+ * or false. A number whose value has a name is followed by "<field>/name", that name
+ * ("media_type": 261, "media_type/name": "IEEE 802.11ac (5 GHz)"), and a bit set by
+ * "<field>/names", an array of the names of the bits that are set; both are informative,
+ * and given back they are passed by unread. A TLV that the codec cannot decode is shown
+ * as {"tlv_type", "tlv_name", "raw": hex of its value, "error": why}; given back, "raw" is
+ * sent as it stands.
  *
  * The JSON of a CMDU is an object: "message_version", "message_type", "message_name",
  * "mid", "relay" (true or false) and "tlvs", an array of TLV objects without End of

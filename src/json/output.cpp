@@ -178,46 +178,77 @@ void Output::text(const uint8_t *bytes, size_t size) {
     out_ += "\"}";
 }
 
+namespace {
+
+char *put(char *to, std::string_view piece) {
+    std::memcpy(to, piece.data(), piece.size());
+    return to + piece.size();
+}
+
+// A code in hexadecimal alone, its `width` bytes in full.
+char *put_code(char *to, uint64_t value, unsigned width) {
+    *to++ = '0';
+    *to++ = 'x';
+    for (unsigned shift = 8 * width; shift != 0;) {
+        shift -= 4;
+        *to++ = kHexDigits[(value >> shift) & 0x0F];
+    }
+    return to;
+}
+
+}  // namespace
+
 void Output::named_field(std::string_view name, uint64_t value, unsigned width, bool code,
-                         const std::string_view *names, size_t count, bool bit_set) {
+                         std::string_view value_name) {
+    if (value_name.empty()) return number_field(name, value, width, code);
+    if (style_ == Style::json) {
+        // ,"<name>/name":"<value name>" after the number
+        char *to = json_key(name, kLongestNumber + name.size() + value_name.size() + 12);
+        if (to == nullptr) return;
+        to = put_number(to, value, width, false);
+        *to++ = ',';
+        *to++ = '"';
+        to = put(to, name);
+        to = put(to, "/name\":\"");
+        to = put(to, value_name);
+        *to++ = '"';
+        out_.commit_to(to);
+        return;
+    }
+    char *to = text_key(name, kLongestNumber + 1 + value_name.size());
+    if (to == nullptr) return;
+    to = code ? put_code(to, value, width) : put_number(to, value, width, false);
+    *to++ = ' ';
+    out_.commit_to(put(to, value_name));
+}
+
+void Output::bits_field(std::string_view name, uint64_t value, unsigned width, bool code,
+                        const std::string_view *names, size_t count) {
     if (count == 0) return number_field(name, value, width, code);
     size_t length = 0;
     for (size_t i = 0; i < count; ++i) length += names[i].size() + 3;
-    const auto put = [](char *to, std::string_view piece) {
-        return std::copy_n(piece.data(), piece.size(), to);
-    };
     if (style_ == Style::json) {
         char *to = json_key(name, kLongestNumber + name.size() + 12 + length);
         if (to == nullptr) return;
         to = put_number(to, value, width, false);
-        to = put(to, ",\"");
+        *to++ = ',';
+        *to++ = '"';
         to = put(to, name);
-        to = put(to, bit_set ? "/names\":[" : "/name\":");
+        to = put(to, "/names\":[");
         for (size_t i = 0; i < count; ++i) {
             if (i != 0) *to++ = ',';
             *to++ = '"';
             to = put(to, names[i]);
             *to++ = '"';
         }
-        if (bit_set) *to++ = ']';
+        *to++ = ']';
         out_.commit_to(to);
         return;
     }
     char *to = text_key(name, kLongestNumber + length);
     if (to == nullptr) return;
-    if (code) {
-        to = put(to, "0x");
-        for (unsigned shift = 8 * width; shift != 0;) {
-            shift -= 4;
-            *to++ = text::kHexDigits[(value >> shift) & 0x0F];
-        }
-    } else {
-        to = put_number(to, value, width, false);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        to = put(to, i == 0 ? " " : ", ");
-        to = put(to, names[i]);
-    }
+    to = code ? put_code(to, value, width) : put_number(to, value, width, false);
+    for (size_t i = 0; i < count; ++i) to = put(put(to, i == 0 ? " " : ", "), names[i]);
     out_.commit_to(to);
 }
 

@@ -67,14 +67,17 @@ class Output {
         char *to = json ? json_key(name, kLongestNumber) : text_key(name, kLongestNumber);
         if (to != nullptr) out_.commit_to(put_number(to, value, width, code && !json));
     }
-    // A number with the names of its value: one name for a value of an enumeration, the
-    // names of the bits that are set for a bit set. In text they follow the number on its
-    // line, where a code is shown in hexadecimal alone (its names stand for the decimal);
-    // JSON keeps the number as the value and carries the names beside it under the key
-    // "<name>/name" (a text) or "<name>/names" (an array, for a bit set), which no field
-    // can have, so that a reader passes them by. Without names it is a number_field.
+    // A number with the name of its value. In text the name follows the number on its
+    // line, where a code is shown in hexadecimal alone (the name stands for the decimal);
+    // JSON keeps the number as the value and carries the name beside it under the key
+    // "<name>/name", which no field can have, so that a reader passes it by. Without a
+    // name it is a number_field.
     void named_field(std::string_view name, uint64_t value, unsigned width, bool code,
-                     const std::string_view *names, size_t count, bool bit_set);
+                     std::string_view value_name);
+    // The same for a bit set, with the names of the bits that are set: in text one after
+    // the other, in JSON an array under "<name>/names".
+    void bits_field(std::string_view name, uint64_t value, unsigned width, bool code,
+                    const std::string_view *names, size_t count);
     void mac_field(std::string_view name, const uint8_t *bytes) {
         const bool json = style_ == Style::json;
         char *to = json ? json_key(name, kMacText + 2) : text_key(name, kMacText);

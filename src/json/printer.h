@@ -174,11 +174,10 @@ class Printer : public Vocabulary<Printer> {
     }
     // A value with its names from the table: the name of an enumeration's value, or of each
     // bit of a set that is set (a bit without a name is seen in the number alone).
-    void named(const char *name, uint64_t value, unsigned width, bool code, Names table) {
+    void named(std::string_view name, uint64_t value, unsigned width, bool code, Names table) {
         const ValueNames &names = value_names(table);
         if (names.kind == ValueNames::Kind::values) {
-            const std::string_view one = names.name_of(value);
-            out_.named_field(name, value, width, code, &one, one.empty() ? 0 : 1, false);
+            out_.named_field(name, value, width, code, names.name_of(value));
             return;
         }
         std::string_view set[32];
@@ -186,7 +185,7 @@ class Printer : public Vocabulary<Printer> {
         for (size_t i = 0; i < names.count; ++i) {
             if ((value >> names.entries[i].low & 1U) != 0) set[count++] = names.entries[i].name;
         }
-        out_.named_field(name, value, width, code, set, count, true);
+        out_.bits_field(name, value, width, code, set, count);
     }
     template <class P>
     bool shown_run(Named<P> f, size_t size) {

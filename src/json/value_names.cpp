@@ -691,7 +691,9 @@ static_assert([] {
 
 }  // namespace
 
-std::string_view ValueNames::name_of(uint64_t value) const {
+constinit const std::array<ValueNames, 256> kValueNames = kAll;
+
+std::string_view ValueNames::found(uint64_t value) const {
     size_t low = 0;
     size_t high = count;
     while (low < high) {
@@ -705,10 +707,6 @@ std::string_view ValueNames::name_of(uint64_t value) const {
         }
     }
     return otherwise;
-}
-
-const ValueNames &value_names(Names table) {
-    return kAll[static_cast<uint8_t>(table)];
 }
 
 std::string_view media_name(uint16_t media_type) {

@@ -3,6 +3,7 @@
 // beside it, to be read by a person.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,11 +33,29 @@ struct ValueNames {
     // know, rather than one the references leave unassigned).
     std::string_view otherwise;
 
-    // The name of an enumeration's value; empty when it has none.
-    std::string_view name_of(uint64_t value) const;
+    // The name of an enumeration's value; empty when it has none. Most tables hold a few
+    // values, which a scan finds sooner than halving would.
+    std::string_view name_of(uint64_t value) const {
+        if (count <= 8) {
+            for (size_t i = 0; i < count; ++i) {
+                if (value <= entries[i].high)
+                    return value >= entries[i].low ? entries[i].name : otherwise;
+            }
+            return otherwise;
+        }
+        return found(value);
+    }
+
+  private:
+    std::string_view found(uint64_t value) const;
 };
 
-const ValueNames &value_names(Names table);
+// Every table by its mark; a mark that names no table has a table of Kind::none.
+extern const std::array<ValueNames, 256> kValueNames;
+
+inline const ValueNames &value_names(Names table) {
+    return kValueNames[static_cast<uint8_t>(table)];
+}
 
 // The name of a media type ("IEEE 802.11ac (5 GHz)"), the one the printers show.
 std::string_view media_name(uint16_t media_type);
