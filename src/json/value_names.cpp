@@ -714,8 +714,10 @@ std::string_view media_name(uint16_t media_type) {
 }
 
 std::string_view media_band(uint16_t media_type) {
+    // None is an empty text that still points somewhere, as a caller may copy it whole.
+    constexpr std::string_view kNone = "";
     const std::string_view name = media_name(media_type);
-    if (name.empty() || name.back() != ')') return {};
+    if (name.empty() || name.back() != ')') return kNone;
     const size_t open = name.rfind('(');
     return name.substr(open + 1, name.size() - open - 2);
 }
