@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,15 @@ inline Bytes pcap(const std::vector<Bytes> &frames, uint32_t link_type = 1) {
     return pcap(records, link_type);
 }
 
+// When a pcapng's packets were taken: all at `timestamp`, in microseconds unless the
+// interface says it counts in units of 10^-resolution seconds (if_tsresol).
+struct PcapngClock {
+    uint64_t timestamp = 1000000;
+    std::optional<uint8_t> resolution;
+};
+
 // A pcapng with one Ethernet interface and one enhanced packet block per frame.
-inline Bytes pcapng(const std::vector<Bytes> &frames) {
+inline Bytes pcapng(const std::vector<Bytes> &frames, const PcapngClock &clock = {}) {
     Bytes out;
     auto block = [&out](uint32_t type, const Bytes &body) {
         const uint32_t size = static_cast<uint32_t>(12 + body.size());
@@ -119,12 +127,18 @@ inline Bytes pcapng(const std::vector<Bytes> &frames) {
     put16(interface, 1);
     put16(interface, 0);
     put32(interface, 65535);
+    if (clock.resolution) {
+        put16(interface, 9);  // if_tsresol
+        put16(interface, 1);
+        interface.insert(interface.end(), {*clock.resolution, 0, 0, 0});
+        put32(interface, 0);  // end of options
+    }
     block(1, interface);
     for (const Bytes &f : frames) {
         Bytes packet;
         put32(packet, 0);
-        put32(packet, 0);
-        put32(packet, 1000000);
+        put32(packet, static_cast<uint32_t>(clock.timestamp >> 32));
+        put32(packet, static_cast<uint32_t>(clock.timestamp));
         put32(packet, static_cast<uint32_t>(f.size()));
         put32(packet, static_cast<uint32_t>(f.size()));
         packet.insert(packet.end(), f.begin(), f.end());

@@ -69,43 +69,6 @@ TEST(Times, WhatIsNoTimeIsRefused) {
     }
 }
 
-// A pcapng whose interface counts time in units of 10^-resolution seconds (if_tsresol).
-Bytes pcapng_at(uint8_t resolution, uint64_t timestamp, const Bytes &frame) {
-    Bytes out;
-    auto block = [&out](uint32_t type, const Bytes &body) {
-        put32(out, type);
-        put32(out, static_cast<uint32_t>(12 + body.size()));
-        out.insert(out.end(), body.begin(), body.end());
-        put32(out, static_cast<uint32_t>(12 + body.size()));
-    };
-    Bytes section;
-    put32(section, 0x1A2B3C4D);
-    put16(section, 1);
-    put16(section, 0);
-    put32(section, 0xFFFFFFFF);
-    put32(section, 0xFFFFFFFF);
-    block(0x0A0D0D0A, section);
-    Bytes interface;
-    put16(interface, 1);
-    put16(interface, 0);
-    put32(interface, 65535);
-    put16(interface, 9);  // if_tsresol
-    put16(interface, 1);
-    interface.insert(interface.end(), {resolution, 0, 0, 0});
-    put32(interface, 0);  // end of options
-    block(1, interface);
-    Bytes packet;
-    put32(packet, 0);
-    put32(packet, static_cast<uint32_t>(timestamp >> 32));
-    put32(packet, static_cast<uint32_t>(timestamp));
-    put32(packet, static_cast<uint32_t>(frame.size()));
-    put32(packet, static_cast<uint32_t>(frame.size()));
-    packet.insert(packet.end(), frame.begin(), frame.end());
-    packet.resize((packet.size() + 3) / 4 * 4, 0);
-    block(6, packet);
-    return out;
-}
-
 // What the tool writes of a pcapng time, `corvex build` reads back: as hexadecimal lines
 // whatever the time, as a pcap where a pcap record can hold it, and otherwise refused in
 // words rather than written as another time.
@@ -115,7 +78,9 @@ TEST(Times, EveryPcapngTimeIsShownAndReadBackByBuild) {
          {uint64_t{0}, uint64_t{1} << 40, uint64_t{1} << 60, ~uint64_t{0}}) {
         for (const uint8_t resolution : {uint8_t{0}, uint8_t{6}, uint8_t{9}, uint8_t{0x80}}) {
             SCOPED_TRACE(std::to_string(timestamp) + " at " + std::to_string(resolution));
-            const ToolRun run = inspect(pcapng_at(resolution, timestamp, query), json_options());
+            const ToolRun run =
+                inspect(pcapng({query}, {.timestamp = timestamp, .resolution = resolution}),
+                        json_options());
             ASSERT_EQ(run.status, kAllClean) << run.err;
             const auto shown = nlohmann::json::parse(run.out);
             int64_t seconds = 0;
