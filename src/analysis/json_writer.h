@@ -11,69 +11,37 @@
 #include <string_view>
 
 #include "analysis/message.h"
+#include "json/text_buffer.h"
 #include "text_writers.h"
 
 namespace corvex::analysis {
 
-// A text for the caller of the C interface, in memory of malloc, grown in place.
+// A text for the caller of the C interface: the JSON library's growing block, with a
+// scratch area for writers that put their pieces in place without checking for room.
 class HandedText {
   public:
-    HandedText() = default;
-    HandedText(const HandedText &) = delete;
-    HandedText &operator=(const HandedText &) = delete;
-    ~HandedText() { std::free(data_); }
-
     static constexpr size_t kRoomMost = 384;
     // Room for `size` more chars at the end (at most kRoomMost, the scratch area's, when
     // memory may run out); put them there, then call `wrote`. When memory runs out the text is
     // lost: the room is then the scratch area, and release gives null.
     char *room(size_t size) {
-        if (size_ + size + 1 > capacity_ && !grow(size)) return scratch_;
-        return data_ + size_;
+        char *at = text_.room(size);
+        return at != nullptr ? at : scratch_;
     }
     void wrote(size_t size) {
-        if (!failed_) size_ += size;
+        if (!text_.failed()) text_.commit(size);
     }
-    void append(const char *text, size_t size) {
-        if (size_ + size + 1 > capacity_ && !grow(size)) return;
-        std::memcpy(data_ + size_, text, size);
-        size_ += size;
-    }
-    void append(char ch) { append(&ch, 1); }
+    void append(const char *text, size_t size) { text_.append(text, size); }
+    void append(char ch) { text_.push_back(ch); }
+    // Room for the whole text ahead of time: a hint that spares the doublings.
     void reserve(size_t size) {
-        if (size + 1 > capacity_) grow(size > size_ ? size - size_ : 0);
+        if (size > text_.size()) text_.room(size - text_.size());
     }
     // The text, NUL-terminated, now the caller's; null when memory ran out.
-    char *release() {
-        if (data_ == nullptr && !grow(0)) return nullptr;
-        if (failed_) return nullptr;
-        data_[size_] = '\0';
-        char *out = data_;
-        data_ = nullptr;
-        size_ = capacity_ = 0;
-        return out;
-    }
+    char *release() { return text_.release(); }
 
   private:
-    bool grow(size_t more) {
-        if (failed_) return false;
-        size_t capacity = capacity_ < 4096 ? 4096 : 2 * capacity_;
-        if (capacity < size_ + more + 1) capacity = size_ + more + 1;
-        // Past a few pages realloc moves the pages, not the bytes.
-        auto *grown = static_cast<char *>(std::realloc(data_, capacity));
-        if (grown == nullptr) {
-            failed_ = true;
-            return false;
-        }
-        data_ = grown;
-        capacity_ = capacity;
-        return true;
-    }
-
-    char *data_ = nullptr;
-    size_t size_ = 0;
-    size_t capacity_ = 0;
-    bool failed_ = false;
+    json::TextBuffer text_;
     char scratch_[kRoomMost];
 };
 
