@@ -23,7 +23,8 @@
 //                                         whole byte while its meaning is bit 7;
 //                                         NVP(f, table) and NVP_CODE(f, table) name its values
 //                                         by a table of common/value_names.h
-//     bytes(NVP(array))                   a fixed array of bytes
+//     bytes(NVP(array))                   a fixed array of bytes; NVP_TEXT marks one that
+//                                         holds a text padded with zeros
 //     mac(NVP(array))                     a MAC address (6 bytes), shown as one
 //     bytes(SIZE, NVP(pointer))           a heap run of bytes; SIZE says where its size
 //                                         comes from: a count `r.n` that travels before it,
@@ -32,7 +33,8 @@
 //                                         came earlier, own_length for a first byte that
 //                                         counts the run itself; NVP_CHANNELS marks a run
 //                                         that is a list of channel numbers, NVP_WSC one
-//                                         that is a WSC frame of attributes
+//                                         that is a WSC frame of attributes, NVP_TEXT one
+//                                         that is a text
 //     list(SIZE, NVP(pointer), each)      a heap array of elements, each walked by
 //                                         `each(w, element)`; SIZE is a count or rest(r.n)
 //     packed(bits(NVP(f), shift, width), ...)  fields sharing one byte
@@ -77,6 +79,7 @@ enum class Shown : uint8_t {
     high_bit,  // a flag kept as its whole byte, meaning bit 7: 0x80 is true, 0x00 false
     channels,  // a run of bytes each of which is a channel number
     wsc,       // a run of bytes that is a WSC frame: attributes of type, length and value
+    text,      // bytes that hold a text: a whole run, or a fixed array padded with zeros
 };
 
 // A record field with its name, and the table that names its values, if any.
@@ -114,6 +117,8 @@ consteval const char *member_name(const char *expression) {
     ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::channels}
 #define NVP_WSC(member) \
     ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::wsc}
+#define NVP_TEXT(member) \
+    ::corvex::Named{(member), ::corvex::member_name(#member), ::corvex::Shown::text}
 // clang-format on
 
 // How one record field sits in a packed byte. Bit 7 is the most significant bit.

@@ -1,8 +1,10 @@
 // Fields shown as what they are: runs of channel numbers as numbers, bytes that stay bytes
-// marked as hexadecimal in the text, and the flags that a record keeps as their whole byte
-// (meaning bit 7) as true and false. Each reads back from JSON to the bytes it came from.
+// marked as hexadecimal in the text, the flags that a record keeps as their whole byte
+// (meaning bit 7) as true and false, and texts kept as bytes as texts. Each reads back from
+// JSON to the bytes it came from.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -172,6 +174,90 @@ TEST(ShownFields, FlagsKeptAsTheirByteTakeTrueOrFalseAndWriteBit7) {
                                  R"("bss_load_elm_present":false)"))
                   .error,
               "neighbor_data[0].ch_util: not a field of this record here");
+}
+
+// A device identification whose friendly name field holds `name` and then zeros (the
+// other two fields all zeros).
+Bytes identification(std::string_view name) {
+    Bytes wire = {0x15, 0x00, 0xC0};
+    wire.insert(wire.end(), name.begin(), name.end());
+    wire.resize(3 + 192, 0);
+    return wire;
+}
+
+// A channel scan result whose time is `time` (in hex), counted by the byte before it.
+Bytes scan_at(std::string_view time) {
+    char count[3];
+    std::snprintf(count, sizeof count, "%02zx", hex(time).size());
+    return tlv(0xA7, std::string("02aabbccdd10 73 24 00 ") + count + std::string(time) +
+                         " 10 20 0000 00000064 80");
+}
+
+TEST(ShownFields, TextsKeptAsBytesAreTextsWhenNothingIsLost) {
+    const std::string zeros(128, '0');  // a field of 64 bytes
+    const struct {
+        const char *what;
+        Bytes wire;
+        std::string json;  // the field in the JSON
+        std::string text;  // its line in the text
+    } cases[] = {
+        {"padded with zeros", identification("Living room AP"),
+         R"("friendly_name":"Living room AP")", R"(friendly_name: "Living room AP")"},
+        {"filling its field", identification(std::string(64, 'A')),
+         R"("friendly_name":")" + std::string(64, 'A') + '"',
+         R"(friendly_name: ")" + std::string(64, 'A') + '"'},
+        {"empty", identification(""), R"("friendly_name":"")", R"(friendly_name: "")"},
+        {"padded, not UTF-8", identification("Attic\xff"),
+         R"("friendly_name":{"hex":"4174746963ff)" + zeros.substr(12) + "\"}",
+         "friendly_name: hex 4174746963ff" + zeros.substr(12)},
+        {"padded, bytes after the zero", identification(std::string("ab\0c", 4)),
+         R"("friendly_name":{"hex":"61620063)" + zeros.substr(8) + "\"}",
+         "friendly_name: hex 61620063" + zeros.substr(8)},
+        {"counted", scan_at("323032342d30352d30315431303a30303a30305a"),
+         R"("timestamp":"2024-05-01T10:00:00Z")", R"(timestamp: "2024-05-01T10:00:00Z")"},
+        {"counted, holding a zero", scan_at("310032"), R"("timestamp":"1\u00002")",
+         R"(timestamp: "1\x002")"},
+        {"counted, empty", scan_at(""), R"("timestamp":"")", R"(timestamp: "")"},
+        {"counted, not UTF-8", scan_at("ff31"), R"("timestamp":{"hex":"ff31"})",
+         "timestamp: hex ff31"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string json = to_json(c.wire);
+        EXPECT_NE(json.find(c.json), std::string::npos) << json;
+        EXPECT_NE(to_text(c.wire).find(c.text + "\n"), std::string::npos) << to_text(c.wire);
+        EXPECT_EQ(from_json(json).wire, c.wire);
+    }
+
+    // The reader takes a padded field's text, its bytes in either hexadecimal form, and
+    // refuses what the field cannot hold as it would come back.
+    const std::string given = R"({"tlv_type":21,"friendly_name":NAME,"manufacturer_name":"",)"
+                              R"("manufacturer_model":""})";
+    const std::string hex_name = "4c6976696e6720726f6f6d204150" + zeros.substr(28);
+    // 65 bytes in 33 letters: the limit counts bytes.
+    std::string too_long = "\"x";
+    for (int i = 0; i < 32; ++i) too_long += "\xc3\xa9";
+    too_long += '"';
+    const struct {
+        std::string name;
+        std::string error;  // empty when taken
+    } readings[] = {
+        {R"("Living room AP")", ""},
+        {'"' + hex_name + '"', ""},
+        {R"({"hex":")" + hex_name + "\"}", ""},
+        {too_long,
+         "friendly_name: a text of 65 bytes, at most 64 (the field is 64 bytes, "
+         "padded with zeros)"},
+        {R"("ab\u0000c")", "friendly_name: holds a zero byte, which would end it"},
+        {R"({"hex":"4142"})", "friendly_name: 2 bytes, not 64"},
+        {"7", R"(friendly_name: expected a string or {"hex": "..."}, got a number)"},
+    };
+    for (const auto &r : readings) {
+        SCOPED_TRACE(r.name);
+        const FromJson built = from_json(replaced(given, "NAME", r.name));
+        EXPECT_EQ(built.error, r.error);
+        EXPECT_EQ(built.wire, r.error.empty() ? identification("Living room AP") : Bytes{});
+    }
 }
 
 }  // namespace

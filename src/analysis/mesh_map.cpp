@@ -1,13 +1,13 @@
 #include "analysis/mesh_map.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "analysis/tlvs.h"
 #include "cmdu/replies.h"
 #include "extended/base.h"
 #include "json/value_names.h"
+#include "text_writers.h"
 
 namespace corvex::analysis {
 
@@ -837,9 +837,7 @@ namespace {
 // A text of a fixed field, padded with zeros.
 template <size_t N>
 std::string padded_text(const uint8_t (&field)[N]) {
-    const auto *end = static_cast<const uint8_t *>(std::memchr(field, 0, N));
-    return std::string(reinterpret_cast<const char *>(field),
-                       end == nullptr ? N : static_cast<size_t>(end - field));
+    return std::string(reinterpret_cast<const char *>(field), text::padded_length(field, N));
 }
 
 }  // namespace

@@ -101,6 +101,22 @@ inline bool valid_utf8(const uint8_t *bytes, size_t size) {
     return true;
 }
 
+// A text kept in a fixed field padded with zeros: its bytes before the first zero.
+inline size_t padded_length(const uint8_t *field, size_t size) {
+    const void *zero = std::memchr(field, 0, size);
+    return zero == nullptr ? size : static_cast<size_t>(static_cast<const uint8_t *>(zero) - field);
+}
+
+// Whether bytes that hold a text can be shown as that text and read back from it to the same
+// bytes: they are UTF-8, and in a field padded with zeros nothing but zeros follows the first.
+inline bool shown_as_text(const uint8_t *bytes, size_t size, bool padded) {
+    const size_t length = padded ? padded_length(bytes, size) : size;
+    for (size_t i = length; i < size; ++i) {
+        if (bytes[i] != 0) return false;
+    }
+    return valid_utf8(bytes, length);
+}
+
 // The most a JSON string of `size` bytes takes: every byte a \u00XX escape, and the quotes.
 inline size_t json_string_bound(size_t size) {
     return 6 * size + 2;

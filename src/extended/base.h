@@ -144,9 +144,9 @@ struct GenericPhyDeviceInfo {
     static constexpr Policy policy{};
     static constexpr auto interface = [](auto &w, auto &e) {
         return w.mac(NVP(e.interface_mac)) && w.bytes(NVP(e.phy_oui)) &&
-               w.u8(NVP(e.variant_index)) && w.bytes(NVP(e.variant_name)) &&
+               w.u8(NVP(e.variant_index)) && w.bytes(NVP_TEXT(e.variant_name)) &&
                w.u8(NVP_SIZE(e.url_size)) && w.u8(NVP_SIZE(e.spec_info_size)) &&
-               w.bytes(sized_by(e.url_size, 0), NVP(e.description_url)) &&
+               w.bytes(sized_by(e.url_size, 0), NVP_TEXT(e.description_url)) &&
                w.bytes(sized_by(e.spec_info_size, 0), NVP(e.spec_info));
     };
     template <class W, class R>
@@ -169,8 +169,8 @@ struct DeviceIdentification {
     static constexpr Policy policy{.rule = LengthRule::exact, .fixed = 192};
     template <class W, class R>
     static bool walk(W &w, R &r) {
-        return w.bytes(NVP(r.friendly_name)) && w.bytes(NVP(r.manufacturer_name)) &&
-               w.bytes(NVP(r.manufacturer_model));
+        return w.bytes(NVP_TEXT(r.friendly_name)) && w.bytes(NVP_TEXT(r.manufacturer_name)) &&
+               w.bytes(NVP_TEXT(r.manufacturer_model));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace corvex::json {
@@ -153,6 +154,43 @@ bool JsonReader::high_bit_field(const char *name, uint8_t &out) {
     return fail(name, "expected true or false, got " + quoted(*v) +
                           " (the flag is bit 7 of its byte: true sends 0x80; any other byte "
                           "is given as {\"hex\": \"01\"})");
+}
+
+bool JsonReader::padded_text_field(const char *name, uint8_t *field, size_t size) {
+    const Json *v = find(name);
+    if (v == nullptr) return false;
+    std::vector<uint8_t> b;
+    if (v->is_string()) {
+        const std::string &text = v->get_ref<const std::string &>();
+        // The field's bytes in hexadecimal are longer than the field, so no text is taken
+        // for them.
+        if (text.size() > size && from_hex(text, b) && b.size() == size) {
+            std::memcpy(field, b.data(), size);
+            return true;
+        }
+        if (text.size() > size) {
+            return fail(name, "a text of " + std::to_string(text.size()) + " bytes, at most " +
+                                  std::to_string(size) + " (the field is " + std::to_string(size) +
+                                  " bytes, padded with zeros)");
+        }
+        if (text.find('\0') != std::string::npos) {
+            return fail(name, "holds a zero byte, which would end it");
+        }
+        std::fill(std::copy(text.begin(), text.end(), field), field + size, uint8_t{0});
+        return true;
+    }
+    const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
+    if (hex == v->end() || !hex->is_string()) {
+        return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
+    }
+    if (!from_hex(hex->get_ref<const std::string &>(), b)) {
+        return fail(name, quoted(*hex) + " is not hexadecimal");
+    }
+    if (b.size() != size) {
+        return fail(name, std::to_string(b.size()) + " bytes, not " + std::to_string(size));
+    }
+    std::memcpy(field, b.data(), size);
+    return true;
 }
 
 bool JsonReader::byte_field(const char *name, bool mac, std::vector<uint8_t> &out) {

@@ -52,6 +52,7 @@ class JsonReader : public Vocabulary<JsonReader> {
     }
     template <size_t N>
     bool bytes(Named<uint8_t[N]> f) {
+        if (f.shown == Shown::text) return padded_text_field(f.name, f.value, N);
         std::vector<uint8_t> b;
         if (!byte_field(f.name, f.shown == Shown::mac, b)) return false;
         if (b.size() != N)
@@ -186,6 +187,9 @@ class JsonReader : public Vocabulary<JsonReader> {
     // true or false, as the byte a standard peer reads them from (bit 7), or the byte
     // itself as {"hex": "01"}.
     bool high_bit_field(const char *name, uint8_t &out);
+    // A text padded with zeros to fill a field of `size` bytes; or the field's bytes, as
+    // {"hex": "..."} or as the hexadecimal string that JSON written before it was a text has.
+    bool padded_text_field(const char *name, uint8_t *field, size_t size);
     // Marks a key that is no field as taken, when the object has it.
     void take_if_given(const char *key);
     bool text_field(const char *name, std::vector<uint8_t> &out);
@@ -229,8 +233,14 @@ class JsonReader : public Vocabulary<JsonReader> {
     bool run(N &size, Named<B *> data, size_t overhead) {
         std::vector<uint8_t> b;
         data.value = nullptr;
-        const bool given = data.shown == Shown::channels ? channel_field(data.name, b)
-                                                         : byte_field(data.name, false, b);
+        bool given = false;
+        if (data.shown == Shown::channels) {
+            given = channel_field(data.name, b);
+        } else if (data.shown == Shown::text) {
+            given = text_field(data.name, b);
+        } else {
+            given = byte_field(data.name, false, b);
+        }
         if (!given) return false;
         if (b.size() + overhead > std::numeric_limits<N>::max()) {
             return too_long(data.name, b.size(), std::numeric_limits<N>::max() - overhead);

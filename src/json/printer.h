@@ -57,6 +57,26 @@ inline void show_channels(Output &out, std::string_view name, const uint8_t *cha
     out.raw("]");
 }
 
+// Bytes that hold a text (a whole run, or a fixed array padded with zeros), shown as that
+// text when it loses nothing. Otherwise they are shown as the bytes they are: JSON has them
+// as {"hex": "..."}, the form of a text that is not UTF-8, so that a string always reads
+// back as the text.
+inline void show_text_bytes(Output &out, std::string_view name, const uint8_t *bytes, size_t size,
+                            bool padded) {
+    static constexpr uint8_t kNone = 0;
+    if (bytes == nullptr) bytes = &kNone;  // an empty run may have no buffer
+    out.key(name);
+    if (text::shown_as_text(bytes, size, padded)) {
+        out.text(bytes, padded ? text::padded_length(bytes, size) : size);
+    } else if (out.style() == Output::Style::json) {
+        out.raw("{\"hex\":");
+        out.hex(bytes, size);
+        out.raw("}");
+    } else {
+        show_hex(out, bytes, size);
+    }
+}
+
 class Printer : public Vocabulary<Printer> {
   public:
     explicit Printer(Output &out) : out_(out) {}
@@ -82,6 +102,8 @@ class Printer : public Vocabulary<Printer> {
         if (probing_) return found(std::any_of(f.value, f.value + N, [](T b) { return b != 0; }));
         if (f.shown == Shown::mac) {
             out_.mac_field(f.name, f.value);
+        } else if (f.shown == Shown::text) {
+            show_text_bytes(out_, f.name, f.value, N, true);
         } else {
             out_.key(f.name);
             show_hex(out_, f.value, N);
@@ -203,6 +225,9 @@ class Printer : public Vocabulary<Printer> {
                     show_hex(out_, bytes, size);
                 }
                 show_wsc_attributes(out_, bytes, size);
+                return true;
+            case Shown::text:
+                show_text_bytes(out_, f.name, bytes, size, false);
                 return true;
             default:
                 break;

@@ -85,7 +85,7 @@ struct Result {
 
     template <class W, class R>
     static bool findings(W &w, R &r) {
-        return w.bytes(r.time_len, NVP(r.timestamp)) && w.u8(NVP(r.utilization)) &&
+        return w.bytes(r.time_len, NVP_TEXT(r.timestamp)) && w.u8(NVP(r.utilization)) &&
                w.u8(NVP(r.noise)) && w.list(r.nbr_neighbors, NVP(r.neighbor_data), neighbor) &&
                w.u32(NVP(r.agg_scan_duration)) && w.packed(bits(NVP(r.scan_type, scan_type), 7, 1));
     }
