@@ -30,6 +30,14 @@ bool from_hex(const std::string &text, std::vector<uint8_t> &out) {
     return true;
 }
 
+// The digits of bytes given the way texts that are not UTF-8 are, {"hex": "..."}; null for
+// any other value.
+const Json *hex_member(const Json &v) {
+    if (!v.is_object() || v.size() != 1) return nullptr;
+    const auto hex = v.find("hex");
+    return hex != v.end() && hex->is_string() ? &*hex : nullptr;
+}
+
 std::string kind_of(const Json &v) {
     if (v.is_string()) return "a string";
     if (v.is_boolean()) return "a boolean";
@@ -142,11 +150,9 @@ bool JsonReader::high_bit_field(const char *name, uint8_t &out) {
         out = v->get<bool>() ? 0x80 : 0x00;
         return true;
     }
-    if (v->is_object()) {
+    if (const Json *hex = hex_member(*v)) {
         std::vector<uint8_t> byte;
-        const auto hex = v->size() == 1 ? v->find("hex") : v->end();
-        if (hex != v->end() && hex->is_string() &&
-            from_hex(hex->get_ref<const std::string &>(), byte) && byte.size() == 1) {
+        if (from_hex(hex->get_ref<const std::string &>(), byte) && byte.size() == 1) {
             out = byte[0];
             return true;
         }
@@ -179,8 +185,8 @@ bool JsonReader::padded_text_field(const char *name, uint8_t *field, size_t size
         std::fill(std::copy(text.begin(), text.end(), field), field + size, uint8_t{0});
         return true;
     }
-    const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
-    if (hex == v->end() || !hex->is_string()) {
+    const Json *hex = hex_member(*v);
+    if (hex == nullptr) {
         return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
     }
     if (!from_hex(hex->get_ref<const std::string &>(), b)) {
@@ -197,10 +203,7 @@ bool JsonReader::byte_field(const char *name, bool mac, std::vector<uint8_t> &ou
     const Json *v = find(name);
     if (v == nullptr) return false;
     // Bytes may come as texts do when they are not UTF-8, {"hex": "..."}.
-    if (const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
-        hex != v->end() && hex->is_string()) {
-        v = &*hex;
-    }
+    if (const Json *hex = hex_member(*v)) v = hex;
     if (!v->is_string()) {
         return fail(name, std::string("expected ") +
                               (mac ? "a MAC address" : "a string of hexadecimal digits") +
@@ -221,8 +224,8 @@ bool JsonReader::text_field(const char *name, std::vector<uint8_t> &out) {
         return true;
     }
     // Bytes that are not valid UTF-8 travel as {"hex": "..."}.
-    const auto hex = v->is_object() && v->size() == 1 ? v->find("hex") : v->end();
-    if (hex == v->end() || !hex->is_string()) {
+    const Json *hex = hex_member(*v);
+    if (hex == nullptr) {
         return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
     }
     if (!from_hex(hex->get_ref<const std::string &>(), out)) {
