@@ -219,11 +219,11 @@ def run_bytes(v):
     return bytes.fromhex(v) if HEX.match(v) else v.encode("utf-8")
 
 
-def corvex_values(tlv, spec, field=None):
-    """The values corvex gives at spec, in the order of the wire, each as (readings, JSON)."""
-    m = re.fullmatch(r"(#|len:)?([\w.]+)(?:&(0x[0-9a-fA-F]+)|(@wire))?", spec)
+def corvex_values(tlv, json_path, field=None):
+    """The values corvex gives at json_path, in the order of the wire, each as (readings, JSON)."""
+    m = re.fullmatch(r"(#|len:)?([\w.]+)(?:&(0x[0-9a-fA-F]+)|(@wire))?", json_path)
     if not m:
-        raise ValueError("fields.tsv: cannot read the path %r" % spec)
+        raise ValueError("fields.tsv: cannot read the path %r" % json_path)
     op, path, mask, wire = m.groups()
     keys = path.split(".")
     if op == "#":
@@ -285,13 +285,13 @@ def read_table(path, columns):
 def read_fields(path):
     """(type or "*" or "cmdu", tshark field) -> corvex path, or None (not compared)."""
     table = {}
-    for n, (kind, name, spec, reason) in read_table(path, 4):
+    for n, (kind, name, json_path, reason) in read_table(path, 4):
         key = (kind if kind in ("*", "cmdu") else int(kind, 16), name)
         if key in table:
             raise SystemExit("%s:%d: %s %s is listed twice" % (path, n, kind, name))
-        if spec != "-":
-            corvex_values({}, spec)  # a path that does not read fails here, not when used
-        table[key] = None if spec == "-" else spec
+        if json_path != "-":
+            corvex_values({}, json_path)  # a path that does not read fails here, not when used
+        table[key] = None if json_path == "-" else json_path
     return table
 
 
@@ -329,7 +329,7 @@ class Oracle:
         self.unmapped = set()  # (type, tshark field)
         self.compared = 0
 
-    def spec(self, kind, name):
+    def json_path(self, kind, name):
         """(listed, path): a row of the type, else one for every type; a name ending in *
         stands for every field it begins."""
         for key in ((kind, name), ("*", name)):
@@ -355,31 +355,31 @@ class Oracle:
             ancestors = []
             a = f.parent
             while a is not None:
-                ancestors.append(self.spec(kind, a.name))
+                ancestors.append(self.json_path(kind, a.name))
                 a = a.parent
-            if any(listed and spec is not None for listed, spec in ancestors):
+            if any(listed and json_path is not None for listed, json_path in ancestors):
                 continue
-            listed, spec = self.spec(kind, f.name)
+            listed, json_path = self.json_path(kind, f.name)
             if not listed:
                 if not any(listed for listed, _ in ancestors):
                     self.unmapped.add((kind, f.name))
                 continue
-            if spec is None:
+            if json_path is None:
                 continue
-            if (f.name, spec) not in groups:
-                order.append((f.name, spec))
-            groups.setdefault((f.name, spec), []).append(f)
-        for name, spec in order:
-            fields = groups[(name, spec)]
-            if spec.endswith("@wire"):
-                ours = [corvex_values(obj, spec, f)[0] for f in fields]
+            if (f.name, json_path) not in groups:
+                order.append((f.name, json_path))
+            groups.setdefault((f.name, json_path), []).append(f)
+        for name, json_path in order:
+            fields = groups[(name, json_path)]
+            if json_path.endswith("@wire"):
+                ours = [corvex_values(obj, json_path, f)[0] for f in fields]
             else:
-                ours = corvex_values(obj, spec)
+                ours = corvex_values(obj, json_path)
             self.compared += len(fields)
             if not agree([tshark_forms(f) for f in fields], [forms for forms, _ in ours]):
                 self.disagree(code, name, "tshark %s, corvex %s at %s" % (
                     [f.show if f.show is not None else f.raw.hex() for f in fields],
-                    [json_value for _, json_value in ours], spec))
+                    [json_value for _, json_value in ours], json_path))
 
     def example(self, tlv, reading, message):
         code = tlv[0]
