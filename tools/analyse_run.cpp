@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis_handles.h"
 #include "corvex/json.h"
 #include "inspect_run.h"
 #include "message.h"
@@ -16,18 +17,6 @@
 
 namespace corvex::tool {
 namespace {
-
-struct Text {
-    char *text;
-    explicit Text(char *t) : text(t) {}
-    ~Text() { corvex_json_free(text); }
-    Text(const Text &) = delete;
-    Text &operator=(const Text &) = delete;
-};
-
-struct AnalysisFree {
-    void operator()(corvex_analysis *a) const { corvex_analysis_free(a); }
-};
 
 bool write_all(std::FILE *out, const char *text) {
     return text != nullptr && std::fputs(text, out) >= 0;
@@ -116,7 +105,7 @@ int analyse_capture(Capture &capture, const AnalyseOptions &options, const std::
     }
     corvex_analysis_options settings = options.analysis;
     settings.news = live;
-    const std::unique_ptr<corvex_analysis, AnalysisFree> analysis(corvex_analysis_new(&settings));
+    const AnalysisHandle analysis(corvex_analysis_new(&settings));
     if (analysis == nullptr) {
         std::fprintf(err, "corvex: out of memory\n");
         return kUnreadable;

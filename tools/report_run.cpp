@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyse_run.h"
+#include "analysis_handles.h"
 #include "corvex/json.h"
 #include "formatting.h"
 #include "inspect_run.h"
@@ -25,18 +26,6 @@ namespace {
 // Messages whose fields, and failures, the page holds: the analysis keeps as many in its
 // log, so the page's lists line up with it; what lies beyond is counted and said.
 constexpr size_t kKept = 100000;
-
-struct AnalysisFree {
-    void operator()(corvex_analysis *a) const { corvex_analysis_free(a); }
-};
-
-struct Text {
-    char *text;
-    explicit Text(char *t) : text(t) {}
-    ~Text() { corvex_json_free(text); }
-    Text(const Text &) = delete;
-    Text &operator=(const Text &) = delete;
-};
 
 // The failures of the messages, each reason written once and named by its index.
 class Failures {
@@ -104,7 +93,7 @@ int report_capture(Capture &capture, const AnalyseOptions &options, const std::s
                    std::FILE *err) {
     corvex_analysis_options settings = options.analysis;
     settings.kept = kKept;
-    const std::unique_ptr<corvex_analysis, AnalysisFree> analysis(corvex_analysis_new(&settings));
+    const AnalysisHandle analysis(corvex_analysis_new(&settings));
     if (analysis == nullptr) {
         std::fprintf(err, "corvex: out of memory\n");
         return kUnreadable;
