@@ -517,6 +517,103 @@ TEST(JsonMessages, ProfileReportsWordUnknownTypesAndCountsInFull) {
     EXPECT_EQ(take(report), "0x7ABC has no 1905.1 rules of its own\n");
 }
 
+// A message of `type` carrying TLVs of the given types with empty values: the rules look at
+// the types alone.
+Bytes message_of(uint16_t type, std::initializer_list<std::pair<uint8_t, int>> tlvs) {
+    Bytes m = {0x00, 0x00, static_cast<uint8_t>(type >> 8), static_cast<uint8_t>(type), 0x00, 0x01,
+               0x00, 0x80};
+    for (const auto &[tlv_type, times] : tlvs) {
+        for (int i = 0; i < times; ++i) m.insert(m.end(), {tlv_type, 0x00, 0x00});
+    }
+    m.insert(m.end(), {0x00, 0x00, 0x00});
+    return m;
+}
+
+// What one message's judgement says of a verdict: kept, and its lines.
+struct Verdict {
+    bool kept;
+    std::string lines;
+};
+
+// The one judgement of a message tells every verdict as the separate calls tell it: each
+// profile's, the 1905.1 rules' for a type that has them, the WSC form, the set of rules.
+TEST(JsonMessages, OneJudgementTellsWhatEachCheckTells) {
+    const struct {
+        const char *what;
+        Bytes message;
+    } cases[] = {
+        {"topology response, profile 1 only",
+         message_of(0x0003, {{0x03, 1}, {0x80, 1}, {0x83, 1}})},
+        {"topology response, unknown types", message_of(0x0003, {{0x30, 12}})},
+        {"WSC, agent form", message_of(0x0009, {{0x85, 1}, {0x11, 1}})},
+        {"WSC, controller form", message_of(0x0009, {{0x82, 1}, {0x11, 2}})},
+        {"WSC, neither form", message_of(0x0009, {{0x11, 1}, {0x01, 1}})},
+        {"topology discovery, kept", message_of(0x0000, {{0x01, 1}, {0x02, 1}})},
+        {"topology discovery, broken", message_of(0x0000, {{0x01, 2}})},
+        {"a type without rules", message_of(0x7ABC, {{0x01, 1}})},
+        {"more TLVs than a message lists", message_of(0x0003, {{0x03, 1}, {0x80, 300}})},
+        {"more TLVs in a base message", message_of(0x0000, {{0x01, 256}})},
+        {"shorter than a header", hex("00 00 0003 00")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes &m = c.message;
+        corvex_cmdu_judgement j{};
+        const size_t size = corvex_cmdu_judge(m.data(), m.size(), &j, nullptr, 0);
+        ASSERT_EQ(size, j.ends[2]);
+        std::string lines(size, '\0');
+        ASSERT_EQ(corvex_cmdu_judge(m.data(), m.size(), &j, lines.data(), lines.size()), size);
+        const auto part = [&](size_t i) {
+            const size_t begin = i == 0 ? 0 : j.ends[i - 1];
+            return Verdict{j.kept[i], lines.substr(begin, j.ends[i] - begin)};
+        };
+        const auto validated = [&](uint8_t profile) {
+            char *report = nullptr;
+            const bool kept = corvex_cmdu_validate(m.data(), m.size(), profile, &report);
+            return Verdict{kept, report != nullptr ? take(report) : ""};
+        };
+        for (uint8_t p = 1; p <= 2; ++p) {
+            const Verdict judged = part(p - 1U);
+            const Verdict checked = validated(p);
+            EXPECT_EQ(judged.kept, checked.kept) << "profile " << int{p};
+            EXPECT_EQ(judged.lines, checked.lines) << "profile " << int{p};
+        }
+        const bool has_1905 = m.size() >= 8 && j.rules == CORVEX_RULES_1905;
+        const Verdict base = part(2);
+        EXPECT_EQ(base.kept, has_1905 && validated(0).kept);
+        EXPECT_EQ(base.lines, has_1905 ? validated(0).lines : "");
+        if (m.size() < 8) continue;
+        EXPECT_EQ(j.rules, corvex_cmdu_rules_of(static_cast<uint16_t>(m[2] << 8 | m[3])));
+        uint8_t profile = 0;
+        uint8_t mode = 0;
+        corvex_cmdu_detect_profile(m.data(), m.size(), &profile, &mode, nullptr);
+        EXPECT_EQ(j.wsc_form, mode);
+    }
+}
+
+// Some of the words in full, and a buffer too small left untouched.
+TEST(JsonMessages, OneJudgementWordsTheRulesInTheCallersBuffer) {
+    const Bytes m = message_of(0x0009, {{0x82, 1}, {0x11, 1}});
+    corvex_cmdu_judgement j{};
+    char lines[64];
+    std::memset(lines, '#', sizeof lines);
+    EXPECT_EQ(corvex_cmdu_judge(m.data(), m.size(), &j, lines, sizeof lines), 0U);
+    EXPECT_TRUE(j.kept[0] && j.kept[1] && !j.kept[2]);
+    EXPECT_EQ(j.wsc_form, 1);
+
+    const Bytes broken = message_of(0x0000, {{0x01, 2}});
+    const size_t size = corvex_cmdu_judge(broken.data(), broken.size(), &j, lines, 8);
+    EXPECT_EQ(std::string(lines, sizeof lines), std::string(sizeof lines, '#'));
+    std::string words(size, '\0');
+    corvex_cmdu_judge(broken.data(), broken.size(), &j, words.data(), words.size());
+    EXPECT_EQ(j.rules, CORVEX_RULES_1905);
+    EXPECT_EQ(words.substr(j.ends[1]),
+              "1905.1: 0x01 TLV_TYPE_AL_MAC_ADDRESS_TYPE wanted once, seen 2 times\n"
+              "1905.1: 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0 times\n");
+    EXPECT_EQ(words.substr(0, j.ends[0]), "0x0000 is not a Multi-AP message type\n");
+    EXPECT_FALSE(j.kept[0] || j.kept[1] || j.kept[2]);
+}
+
 // Values nested `depth` levels deep in arrays, around `inner`.
 std::string nested(size_t depth, const std::string &inner = "0") {
     return std::string(depth, '[') + inner + std::string(depth, ']');

@@ -1,5 +1,6 @@
 #include "inspection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,19 +11,20 @@
 namespace corvex::tool {
 namespace {
 
-// The lines of a report that the library handed over, which is then released.
-std::vector<std::string> lines(char *report) {
-    std::vector<std::string> out;
-    if (report == nullptr) return out;
-    const char *at = report;
-    while (*at != '\0') {
-        const char *end = at;
-        while (*end != '\0' && *end != '\n') ++end;
-        if (end != at) out.emplace_back(at, end);
-        at = *end == '\n' ? end + 1 : end;
+// Every line of profile `profile`'s verdict carries its name, those that concern the whole
+// message (too many TLVs) as well, which the library words without it.
+void name_the_profile(std::string &text, size_t (&ends)[3], size_t profile) {
+    const std::string which = "profile " + std::to_string(profile + 1);
+    const size_t begin = profile == 0 ? 0 : ends[profile - 1];
+    std::string named;
+    for (const std::string_view rule : Lines({text.data() + begin, ends[profile] - begin})) {
+        if (!rule.starts_with(which)) named += which + ": ";
+        named += rule;
+        named += '\n';
     }
-    corvex_json_free(report);
-    return out;
+    const size_t grown = named.size() - (ends[profile] - begin);
+    text.replace(begin, ends[profile] - begin, named);
+    for (size_t i = profile; i < 3; ++i) ends[i] += grown;
 }
 
 TlvEntry judged_entry(std::span<const uint8_t> wire) {
@@ -35,6 +37,10 @@ TlvEntry judged_entry(std::span<const uint8_t> wire) {
 constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
+
+size_t Lines::size() const {
+    return static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n'));
+}
 
 size_t bytes_hash(std::string_view bytes) {
     constexpr uint64_t kOdd = 0x9E3779B97F4A7C15;  // 2^64 divided by the golden ratio
@@ -128,38 +134,43 @@ const MessageRules &Inspector::rules(const Message &message,
         key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
         for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
         if (const auto known = rules_.find(key_); known != rules_.end()) return known->second;
-        made = &rules_.emplace(key_, MessageRules{}).first->second;
+        made = &rules_.try_emplace(key_).first->second;
         remembered_bytes_ += key_.size();
     } else {
-        made = &own_rules_.emplace();
+        // Made once, so that its text keeps its storage from one message to the next.
+        made = own_rules_ ? &*own_rules_ : &own_rules_.emplace();
     }
     MessageRules &s = *made;
 
     const std::span<const uint8_t> bytes = message.bytes;
-    s.rule_set = corvex_cmdu_rules_of(message.type());
+    corvex_cmdu_judgement j{};
+    judged_.resize(std::max(judged_.capacity(), size_t{1024}));
+    size_t size = corvex_cmdu_judge(bytes.data(), bytes.size(), &j, judged_.data(), judged_.size());
+    if (size > judged_.size()) {
+        judged_.resize(size);
+        size = corvex_cmdu_judge(bytes.data(), bytes.size(), &j, judged_.data(), judged_.size());
+    }
+    s.text.assign(judged_, 0, size);
+    s.rule_set = j.rules;
     s.known_type = s.rule_set == CORVEX_RULES_PROFILES;
     s.named = message_name(message.type()) != nullptr;
-    if (s.rule_set == CORVEX_RULES_1905) {
-        char *report = nullptr;
-        s.ieee1905.satisfied = corvex_cmdu_validate(bytes.data(), bytes.size(), 0, &report);
-        s.ieee1905.broken = lines(report);
+    s.wsc_form = j.wsc_form;
+    if (s.known_type) {
+        for (size_t p = 0; p < 2; ++p) name_the_profile(s.text, j.ends, p);
     }
-    for (uint8_t profile = 1; profile <= 2; ++profile) {
-        char *report = nullptr;
-        ProfileInspection &p = s.profiles[profile - 1];
-        p.satisfied = corvex_cmdu_validate(bytes.data(), bytes.size(), profile, &report);
-        p.broken = lines(report);
-        if (!s.known_type) break;  // no rules under either profile: one word says so
-        // Words that concern the whole message (too many TLVs) come without the profile.
-        const std::string which = "profile " + std::to_string(profile);
-        for (std::string &rule : p.broken) {
-            if (rule.compare(0, which.size(), which) != 0) rule.insert(0, which + ": ");
-        }
-    }
-    if (!s.known_type && !s.profiles[0].broken.empty()) s.unknown_type = s.profiles[0].broken[0];
-    if (message.type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
-        uint8_t profile = 0xFF;
-        corvex_cmdu_detect_profile(bytes.data(), bytes.size(), &profile, &s.wsc_form, nullptr);
+    s.profiles[1] = s.ieee1905 = ProfileInspection{};
+    s.unknown_type = {};
+    const auto verdict = [&](ProfileInspection &v, size_t i) {
+        const size_t begin = i == 0 ? 0 : j.ends[i - 1];
+        v.satisfied = j.kept[i];
+        v.broken = Lines(std::string_view(s.text).substr(begin, j.ends[i] - begin));
+    };
+    verdict(s.profiles[0], 0);
+    // A type without rules of the profiles: one word says so.
+    if (s.known_type) verdict(s.profiles[1], 1);
+    if (s.rule_set == CORVEX_RULES_1905) verdict(s.ieee1905, 2);
+    if (!s.known_type && !s.profiles[0].broken.empty()) {
+        s.unknown_type = s.profiles[0].broken.front();
     }
     return s;
 }
@@ -215,13 +226,13 @@ std::vector<std::string> Inspection::failures() const {
     }
     if (rules->rule_set == CORVEX_RULES_1905) {
         if (!rules->ieee1905.satisfied) {
-            out.insert(out.end(), rules->ieee1905.broken.begin(), rules->ieee1905.broken.end());
+            for (const std::string_view rule : rules->ieee1905.broken) out.emplace_back(rule);
         }
     } else if (!rules->known_type) {
-        if (!no_rules()) out.push_back(rules->unknown_type);
+        if (!no_rules()) out.emplace_back(rules->unknown_type);
     } else if (!rules->profiles[0].satisfied && !rules->profiles[1].satisfied) {
         for (const ProfileInspection &p : rules->profiles) {
-            out.insert(out.end(), p.broken.begin(), p.broken.end());
+            for (const std::string_view rule : p.broken) out.emplace_back(rule);
         }
     }
     for (const TlvInspection &t : tlvs) {

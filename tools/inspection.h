@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,21 +45,62 @@ class TlvInspection {
     TlvEntry *entry_;
 };
 
+// Lines that each end in a newline, read where they lie, each without its newline.
+class Lines {
+  public:
+    class iterator {
+      public:
+        iterator(const char *at, const char *end) : at_(at), end_(end) {}
+        std::string_view operator*() const { return {at_, static_cast<size_t>(line_end() - at_)}; }
+        iterator &operator++() {
+            const char *end = line_end();
+            at_ = end == end_ ? end_ : end + 1;
+            return *this;
+        }
+        bool operator==(const iterator &other) const { return at_ == other.at_; }
+
+      private:
+        const char *line_end() const {
+            const void *end = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
+            return end != nullptr ? static_cast<const char *>(end) : end_;
+        }
+        const char *at_;
+        const char *end_;
+    };
+
+    Lines() = default;
+    explicit Lines(std::string_view text) : text_(text) {}
+    iterator begin() const { return {text_.data(), text_.data() + text_.size()}; }
+    iterator end() const { return {text_.data() + text_.size(), text_.data() + text_.size()}; }
+    bool empty() const { return text_.empty(); }
+    size_t size() const;
+    std::string_view front() const { return *begin(); }
+
+  private:
+    std::string_view text_;
+};
+
 struct ProfileInspection {
     bool satisfied = false;
-    std::vector<std::string> broken;  // the rules it breaks, in the library's words
+    Lines broken;  // the rules it breaks, in the library's words, held by its MessageRules
 };
 
 // What the rules of its type make of a message, which follows from the message type and
-// the TLV types it carries alone.
+// the TLV types it carries alone. Its verdicts' lines lie in its own text, so it stays
+// where it was made.
 struct MessageRules {
+    MessageRules() = default;
+    MessageRules(const MessageRules &) = delete;
+    MessageRules &operator=(const MessageRules &) = delete;
+
     corvex_cmdu_rules rule_set = CORVEX_RULES_NONE;
     bool known_type = false;        // it has a row of Multi-AP profile rules
     bool named = false;             // the library names the type: without rules, none to keep
-    std::string unknown_type;       // the library's word on a type it has no rules for
+    std::string_view unknown_type;  // the library's word on a type it has no rules for
     ProfileInspection profiles[2];  // profile 1, profile 2
     ProfileInspection ieee1905;     // the 1905.1 rules of a base message, where it has them
     uint8_t wsc_form = 0xFF;        // 0 agent, 1 controller, for the WSC message
+    std::string text;               // every verdict's lines, as the library wrote them
 };
 
 // Everything the reports need of one message; what it points to is held by the Inspector
@@ -168,6 +210,7 @@ class Inspector {
     Memo<MessageRules> rules_;
     std::optional<MessageRules> own_rules_;  // this message's, when nothing is remembered
     std::string key_;                        // reused for each message's shape
+    std::string judged_;                     // the library writes a message's verdicts here
     Calendar calendar_;
     size_t remembered_bytes_ = 0;
 };

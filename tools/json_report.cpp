@@ -29,6 +29,17 @@ void strings(std::string &out, const std::vector<std::string> &list) {
     out += ']';
 }
 
+void strings(std::string &out, const Lines &list) {
+    out += '[';
+    bool first = true;
+    for (const std::string_view line : list) {
+        if (!first) out += ',';
+        first = false;
+        append_json_string(out, line);
+    }
+    out += ']';
+}
+
 void mac_or_null(std::string &out, const uint8_t *mac) {
     if (mac != nullptr) {
         out += '"';

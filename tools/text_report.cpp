@@ -90,20 +90,19 @@ void end_line(std::string &out, std::string &line) {
 
 // Continues `line` with "RULES: not kept: RULE", or "RULES: not kept:" and the rules broken
 // listed below it when there are several, and ends it.
-void not_kept(std::string &out, std::string &line, std::string_view rules,
-              const std::vector<std::string> &broken) {
+void not_kept(std::string &out, std::string &line, std::string_view rules, const Lines &broken) {
     if (!line.empty()) line += "; ";
     line += rules;
     line += ": not kept";
     if (broken.size() == 1) {
         line += ": ";
-        line += rule_words(broken[0], rules);
+        line += rule_words(broken.front(), rules);
         end_line(out, line);
         return;
     }
     if (!broken.empty()) line += ':';
     end_line(out, line);
-    for (const std::string &rule : broken) {
+    for (const std::string_view rule : broken) {
         out += "    ";
         out += rule_words(rule, rules);
         out += '\n';

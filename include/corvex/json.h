@@ -111,6 +111,27 @@ bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint8_t profile, cha
 bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile, uint8_t *mode,
                                 char **report);
 
+/* Every verdict of a message's rules at once, from one listing of its TLVs: what
+ * corvex_cmdu_rules_of, corvex_cmdu_validate for profiles 1 and 2 (and for the 1905.1
+ * rules, where the type has them) and corvex_cmdu_detect_profile's WSC form would say, for
+ * the cost of one of them. kept[0] and kept[1] are the profiles' verdicts; kept[2] the
+ * 1905.1 rules', false for a type without them (CORVEX_RULES_1905 is the only set that has
+ * them). The broken rules are written to the caller's `lines` back to back, each line worded
+ * as corvex_cmdu_validate words it and ended by a newline, with no zero byte after: profile
+ * 1's first, up to byte ends[0], then profile 2's up to ends[1], then the 1905.1 rules' up
+ * to ends[2]. The call returns ends[2], the bytes the lines take; when that is more than
+ * `capacity`, nothing is written to `lines` (which may then be null) and the call can be
+ * made again with room enough. A message shorter than its header breaks both profiles with
+ * the line that says so. */
+struct corvex_cmdu_judgement {
+    enum corvex_cmdu_rules rules;
+    bool kept[3];     /* profile 1, profile 2, 1905.1 */
+    uint8_t wsc_form; /* 0 agent, 1 controller; 0xFF when not found or not the WSC message */
+    size_t ends[3];
+};
+size_t corvex_cmdu_judge(const uint8_t *cmdu, size_t size, struct corvex_cmdu_judgement *judgement,
+                         char *lines, size_t capacity);
+
 /* The JSON of one message to the frames that carry it (1905.1 header and whole TLVs, no
  * Ethernet header), cut at TLV boundaries so that no frame exceeds `max_frame_size` bytes
  * (0 for 1500; above 1500 only for jumbo frames); the last frame has the last-fragment flag

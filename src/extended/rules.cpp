@@ -83,9 +83,8 @@ const BaseRow *base_row(uint16_t cmdu_type) {
 
 bool check_base(const BaseRow &row, const std::vector<const uint8_t *> &tlvs,
                 const char *(*name)(uint8_t), std::string &broken) {
-    broken.clear();
     if (tlvs.size() > 255) {
-        broken = std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
+        broken += std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
         return false;
     }
     Tally tally;

@@ -74,7 +74,7 @@ void append_message_type(std::string &out, uint16_t type);
 const BaseRow *base_row(uint16_t cmdu_type);
 
 // The listed TLVs of a message (at most 255) against its row, judged by the count-rule
-// evaluator: true when they keep it; `broken` gets one line per rule they break ("1905.1:
+// evaluator: true when they keep it; `broken` is given one more line per rule they break ("1905.1:
 // 0x02 TLV_TYPE_MAC_ADDRESS_TYPE wanted once, seen 0 times"). `name` gives a TLV type's
 // name for the lines.
 bool check_base(const BaseRow &row, const std::vector<const uint8_t *> &tlvs,

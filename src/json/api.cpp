@@ -109,6 +109,18 @@ bool listed_tlvs(const uint8_t *cmdu, size_t size, std::vector<const uint8_t *> 
     return true;
 }
 
+corvex_cmdu_rules c_rules(corvex::json::CmduRules rules) {
+    switch (rules) {
+        case corvex::json::CmduRules::profiles:
+            return CORVEX_RULES_PROFILES;
+        case corvex::json::CmduRules::ieee1905:
+            return CORVEX_RULES_1905;
+        case corvex::json::CmduRules::none:
+            break;
+    }
+    return CORVEX_RULES_NONE;
+}
+
 uint16_t message_type(const uint8_t *cmdu) {
     return static_cast<uint16_t>(cmdu[2] << 8 | cmdu[3]);
 }
@@ -209,15 +221,7 @@ CORVEX_JSON_API bool corvex_cmdu_validate(const uint8_t *cmdu, size_t size, uint
 }
 
 CORVEX_JSON_API corvex_cmdu_rules corvex_cmdu_rules_of(uint16_t message_type) {
-    switch (corvex::json::rules_of(message_type)) {
-        case corvex::json::CmduRules::profiles:
-            return CORVEX_RULES_PROFILES;
-        case corvex::json::CmduRules::ieee1905:
-            return CORVEX_RULES_1905;
-        case corvex::json::CmduRules::none:
-            break;
-    }
-    return CORVEX_RULES_NONE;
+    return c_rules(corvex::json::rules_of(message_type));
 }
 
 CORVEX_JSON_API bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profile,
@@ -234,6 +238,33 @@ CORVEX_JSON_API bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size
     if (mode != nullptr) *mode = found_mode;
     if (!found && !broken.empty()) failed(report, broken);
     return found;
+}
+
+CORVEX_JSON_API size_t corvex_cmdu_judge(const uint8_t *cmdu, size_t size,
+                                         corvex_cmdu_judgement *judgement, char *lines,
+                                         size_t capacity) {
+    // Kept from call to call, so that judging a message costs no allocation of its own.
+    thread_local std::vector<const uint8_t *> tlvs;
+    thread_local std::string words;
+    corvex::json::Judgement j;
+    if (cmdu == nullptr || size < corvex::json::kCmduHeaderSize) {
+        constexpr std::string_view kShort = "shorter than a 1905.1 message header (8 bytes)\n";
+        words.assign(kShort);
+        j.ends[0] = words.size();
+        words += kShort;
+        j.ends[1] = j.ends[2] = words.size();
+    } else {
+        corvex::json::list_tlvs(cmdu, size, tlvs);
+        corvex::json::judge(message_type(cmdu), tlvs, j, words);
+    }
+    if (judgement != nullptr) {
+        judgement->rules = c_rules(j.rules);
+        std::copy(std::begin(j.kept), std::end(j.kept), judgement->kept);
+        judgement->wsc_form = j.wsc_form;
+        std::copy(std::begin(j.ends), std::end(j.ends), judgement->ends);
+    }
+    if (words.size() <= capacity && !words.empty()) std::memcpy(lines, words.data(), words.size());
+    return words.size();
 }
 
 CORVEX_JSON_API bool corvex_cmdu_from_json(const char *json, size_t json_size,

@@ -103,17 +103,24 @@ class HeaderReader {
 
 }  // namespace
 
+size_t list_tlvs(const uint8_t *cmdu, size_t size, std::vector<const uint8_t *> &tlvs) {
+    tlvs.clear();
+    size_t at = kCmduHeaderSize;
+    while (size - at >= 3) {
+        const uint8_t *tlv = cmdu + at;
+        if (tlv[0] == TLV_TYPE_END_OF_MESSAGE || big_endian(tlv + 1) > size - at - 3) break;
+        tlvs.push_back(tlv);
+        at += 3 + big_endian(tlv + 1);
+    }
+    return at;
+}
+
 MessageTlvs message_tlvs(const uint8_t *cmdu, size_t size) {
     MessageTlvs found;
-    for (size_t at = kCmduHeaderSize; size - at >= 3;) {
-        const uint8_t *tlv = cmdu + at;
-        if (tlv[0] == TLV_TYPE_END_OF_MESSAGE) break;
-        if (std::string why; !whole_tlv(tlv, size - at, why)) {
-            found.cut = "the last TLV (type " + std::to_string(tlv[0]) + ") " + why;
-            break;
-        }
-        found.tlvs.push_back(tlv);
-        at += 3 + big_endian(tlv + 1);
+    const size_t at = list_tlvs(cmdu, size, found.tlvs);
+    if (std::string why; size - at >= 3 && cmdu[at] != TLV_TYPE_END_OF_MESSAGE &&
+                         !whole_tlv(cmdu + at, size - at, why)) {
+        found.cut = "the last TLV (type " + std::to_string(cmdu[at]) + ") " + why;
     }
     return found;
 }

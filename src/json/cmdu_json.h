@@ -26,6 +26,9 @@ struct MessageTlvs {
     std::string cut;
 };
 MessageTlvs message_tlvs(const uint8_t *cmdu, size_t size);
+// The same list in `tlvs`, whose storage is reused from one message to the next; the offset
+// where the listing stopped is returned.
+size_t list_tlvs(const uint8_t *cmdu, size_t size, std::vector<const uint8_t *> &tlvs);
 
 // Shows a message of at least kCmduHeaderSize bytes.
 void show_cmdu(Output &out, const uint8_t *cmdu, size_t size);

@@ -49,17 +49,17 @@ void form_lines(std::string &out, uint8_t profile, const Findings (&forms)[2]) {
     add_lines(out, profile, kFormHeads[profile - 1][1], forms[1]);
 }
 
-// The row of a known type with at most 255 TLVs, or -1 with `broken` saying why not.
+// The row of a known type with at most 255 TLVs, or -1 with a line appended to `broken`
+// saying why not.
 int8_t row_of(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
     const int8_t row = get_map_cmdu_index(type);
     if (row < 0) {
-        broken.clear();
         extended::append_message_type(broken, type);
         broken += " is not a Multi-AP message type\n";
         return -1;
     }
     if (tlvs.size() > 255) {
-        broken = std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
+        broken += std::to_string(tlvs.size()) + " TLVs, more than a message can list (255)\n";
         return -1;
     }
     return row;
@@ -81,7 +81,6 @@ CmduRules rules_of(uint16_t type) {
 bool check_1905(uint16_t type, const std::vector<const uint8_t *> &tlvs, std::string &broken) {
     const extended::BaseRow *row = extended::base_row(type);
     if (row == nullptr) {
-        broken.clear();
         extended::append_message_type(broken, type);
         broken += " has no 1905.1 rules of its own\n";
         return false;
@@ -137,6 +136,40 @@ bool detect_profile(uint16_t type, const std::vector<const uint8_t *> &tlvs, uin
         }
     }
     return false;
+}
+
+void judge(uint16_t type, const std::vector<const uint8_t *> &tlvs, Judgement &judgement,
+           std::string &lines) {
+    Judgement &j = judgement;
+    j = Judgement{};
+    lines.clear();
+    j.rules = rules_of(type);
+    const int8_t row = row_of(type, tlvs, lines);
+    if (row < 0) {
+        // The same words under both profiles, as each profile's check gives them.
+        j.ends[0] = lines.size();
+        row_of(type, tlvs, lines);
+        j.ends[1] = lines.size();
+    } else {
+        // Detection evaluates the WSC message's forms, and any other message's row, which
+        // is all that both profiles' verdicts need.
+        DetectionFindings found;
+        const Detection d = detect(tally_of(tlvs), type, static_cast<size_t>(row), found);
+        j.wsc_form = d.mode;
+        for (uint8_t p = 1; p <= 2; ++p) {
+            if (type == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC) {
+                j.kept[p - 1] =
+                    found.form[0].profile[p - 1].holds() || found.form[1].profile[p - 1].holds();
+                if (!j.kept[p - 1]) form_lines(lines, p, found.form);
+            } else {
+                j.kept[p - 1] = found.row.profile[p - 1].holds();
+                add_lines(lines, p, found.row);
+            }
+            j.ends[p - 1] = lines.size();
+        }
+    }
+    if (j.rules == CmduRules::ieee1905) j.kept[2] = check_1905(type, tlvs, lines);
+    j.ends[2] = lines.size();
 }
 
 }  // namespace corvex::json
