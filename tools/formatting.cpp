@@ -74,12 +74,21 @@ unsigned days_in_month(int64_t year, unsigned month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
+// `count` decimal digits of `value`, zeros in front; written in place, since printf took a
+// tenth of the time of showing a message.
+char *put_digits(char *to, uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) to[i] = static_cast<char>('0' + value % 10);
+    return to + count;
+}
+
 // Four digits from 0 to 9999; beyond, a sign and as many digits as it takes.
 void append_year(std::string &out, int64_t year) {
     char text[32];
     if (year >= 0 && year <= 9999) {
-        std::snprintf(text, sizeof text, "%04lld", static_cast<long long>(year));
-    } else if (year > 0) {
+        out.append(text, put_digits(text, static_cast<uint32_t>(year), 4));
+        return;
+    }
+    if (year > 0) {
         std::snprintf(text, sizeof text, "+%lld", static_cast<long long>(year));
     } else {
         // A year a count of seconds reaches is far from the end of its type.
@@ -115,19 +124,26 @@ void append_time(std::string &out, int64_t seconds, uint32_t microseconds, bool 
         const Date d = date_of(days);
         calendar.date.clear();
         append_year(calendar.date, d.year);
-        char rest[8];
-        std::snprintf(rest, sizeof rest, "-%02u-%02u", d.month, d.day);
-        calendar.date += rest;
+        char rest[6] = {'-', 0, 0, '-'};
+        put_digits(rest + 1, d.month, 2);
+        put_digits(rest + 4, d.day, 2);
+        calendar.date.append(rest, sizeof rest);
         calendar.days = days;
         calendar.known = true;
     }
     out += calendar.date;
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "%c%02d:%02d:%02d.%06u%s", iso ? 'T' : ' ',
-                  static_cast<int>(of_day / 3600), static_cast<int>(of_day / 60 % 60),
-                  static_cast<int>(of_day % 60), static_cast<unsigned>(microseconds),
-                  iso ? "Z" : "");
-    out += clock;
+    char clock[17];
+    char *to = clock;
+    *to++ = iso ? 'T' : ' ';
+    to = put_digits(to, static_cast<uint32_t>(of_day / 3600), 2);
+    *to++ = ':';
+    to = put_digits(to, static_cast<uint32_t>(of_day / 60 % 60), 2);
+    *to++ = ':';
+    to = put_digits(to, static_cast<uint32_t>(of_day % 60), 2);
+    *to++ = '.';
+    to = put_digits(to, microseconds, 6);
+    if (iso) *to++ = 'Z';
+    out.append(clock, to);
 }
 
 std::string time_text(int64_t seconds, uint32_t microseconds, bool iso) {

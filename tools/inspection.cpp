@@ -38,10 +38,6 @@ constexpr size_t kMostRememberedBytes = size_t{16} << 20;
 
 }  // namespace
 
-size_t Lines::size() const {
-    return static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n'));
-}
-
 size_t bytes_hash(std::string_view bytes) {
     constexpr uint64_t kOdd = 0x9E3779B97F4A7C15;  // 2^64 divided by the golden ratio
     const auto word = [](const char *at) {
@@ -219,32 +215,19 @@ bool Inspection::no_rules() const {
     return rules->rule_set == CORVEX_RULES_NONE && rules->named;
 }
 
+std::string tlv_failure(const TlvInspection &t) {
+    std::string said = tlv_label(t.type()) + " ";
+    if (t.verdict() == CORVEX_TLV_DIFFERS) {
+        said += "re-encodes to other bytes";  // the offset differs from one TLV to the next
+    } else {
+        said += verdict_text(t.facts());
+    }
+    return said;
+}
+
 std::vector<std::string> Inspection::failures() const {
     std::vector<std::string> out;
-    for (const DeliveryNote &note : delivery) {
-        if (note.fault) out.emplace_back(note.kind);
-    }
-    if (rules->rule_set == CORVEX_RULES_1905) {
-        if (!rules->ieee1905.satisfied) {
-            for (const std::string_view rule : rules->ieee1905.broken) out.emplace_back(rule);
-        }
-    } else if (!rules->known_type) {
-        if (!no_rules()) out.emplace_back(rules->unknown_type);
-    } else if (!rules->profiles[0].satisfied && !rules->profiles[1].satisfied) {
-        for (const ProfileInspection &p : rules->profiles) {
-            for (const std::string_view rule : p.broken) out.emplace_back(rule);
-        }
-    }
-    for (const TlvInspection &t : tlvs) {
-        if (t.verdict() == CORVEX_TLV_SAME) continue;
-        std::string said = tlv_label(t.type()) + " ";
-        if (t.verdict() == CORVEX_TLV_DIFFERS) {
-            said += "re-encodes to other bytes";  // the offset differs from one TLV to the next
-        } else {
-            said += verdict_text(t.facts());
-        }
-        out.push_back(said);
-    }
+    for_each_failure([&out](std::string_view reason) { out.emplace_back(reason); });
     return out;
 }
 

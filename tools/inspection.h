@@ -73,10 +73,11 @@ class Lines {
     iterator begin() const { return {text_.data(), text_.data() + text_.size()}; }
     iterator end() const { return {text_.data() + text_.size(), text_.data() + text_.size()}; }
     bool empty() const { return text_.empty(); }
-    size_t size() const;
+    bool single() const { return !empty() && line_end_of_first() == text_.size() - 1; }
     std::string_view front() const { return *begin(); }
 
   private:
+    size_t line_end_of_first() const { return text_.find('\n'); }
     std::string_view text_;
 };
 
@@ -114,7 +115,10 @@ struct Inspection {
     bool clean() const;
     // A type the library names, with no rules of a profile or of 1905.1 to keep.
     bool no_rules() const;
-    // Every reason the message is not clean, phrased for counting: no packet numbers.
+    // Every reason the message is not clean, phrased for counting: no packet numbers; each
+    // handed to `each` as a text valid for the call.
+    template <class Each>
+    void for_each_failure(Each &&each) const;
     std::vector<std::string> failures() const;
     bool carries(uint8_t tlv_type) const;
     // When its first fragment came (UTC), as the text shows it or, with `iso`, as JSON does.
@@ -214,5 +218,29 @@ class Inspector {
     Calendar calendar_;
     size_t remembered_bytes_ = 0;
 };
+
+// The words of a TLV that does not re-encode to its own bytes, phrased for counting.
+std::string tlv_failure(const TlvInspection &tlv);
+
+template <class Each>
+void Inspection::for_each_failure(Each &&each) const {
+    for (const DeliveryNote &note : delivery) {
+        if (note.fault) each(std::string_view(note.kind));
+    }
+    if (rules->rule_set == CORVEX_RULES_1905) {
+        if (!rules->ieee1905.satisfied) {
+            for (const std::string_view rule : rules->ieee1905.broken) each(rule);
+        }
+    } else if (!rules->known_type) {
+        if (!no_rules()) each(rules->unknown_type);
+    } else if (!rules->profiles[0].satisfied && !rules->profiles[1].satisfied) {
+        for (const ProfileInspection &p : rules->profiles) {
+            for (const std::string_view rule : p.broken) each(rule);
+        }
+    }
+    for (const TlvInspection &t : tlvs) {
+        if (t.verdict() != CORVEX_TLV_SAME) each(std::string_view(tlv_failure(t)));
+    }
+}
 
 }  // namespace corvex::tool

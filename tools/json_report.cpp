@@ -164,7 +164,14 @@ void verdicts(std::string &out, const Inspection &in) {
     key(out, envelope::kVerdict);
     out += in.clean() ? "\"clean\"" : "\"failed\"";
     key(out, envelope::kFailures);
-    strings(out, in.failures());
+    out += '[';
+    bool first = true;
+    in.for_each_failure([&out, &first](std::string_view reason) {
+        if (!first) out += ',';
+        first = false;
+        append_json_string(out, reason);
+    });
+    out += ']';
 }
 
 }  // namespace

@@ -6,7 +6,13 @@ void Tally::add(const Inspection &in) {
     ++messages;
     if (in.clean()) return;
     ++failed;
-    for (const std::string &reason : in.failures()) ++reasons[reason];
+    in.for_each_failure([this](std::string_view reason) {
+        if (const auto known = reasons.find(reason); known != reasons.end()) {
+            ++known->second;
+        } else {
+            reasons.emplace(reason, 1);
+        }
+    });
 }
 
 std::string Tally::line() const {

@@ -94,7 +94,7 @@ void not_kept(std::string &out, std::string &line, std::string_view rules, const
     if (!line.empty()) line += "; ";
     line += rules;
     line += ": not kept";
-    if (broken.size() == 1) {
+    if (broken.single()) {
         line += ": ";
         line += rule_words(broken.front(), rules);
         end_line(out, line);
