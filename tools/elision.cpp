@@ -74,7 +74,8 @@ void elide(std::string &out, const Lines &lines, size_t from, size_t to) {
 }  // namespace
 
 void append_elided(std::string &out, std::string_view fields) {
-    Lines lines;
+    thread_local Lines lines;  // its storage reused from one call to the next
+    lines.clear();
     for (size_t at = 0; at < fields.size();) {
         size_t end = fields.find('\n', at);
         if (end == std::string_view::npos) end = fields.size();

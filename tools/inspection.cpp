@@ -16,8 +16,13 @@ namespace {
 void name_the_profile(std::string &text, size_t (&ends)[3], size_t profile) {
     const std::string which = "profile " + std::to_string(profile + 1);
     const size_t begin = profile == 0 ? 0 : ends[profile - 1];
+    const Lines lines({text.data() + begin, ends[profile] - begin});
+    bool named_already = true;
+    for (const std::string_view rule : lines)
+        named_already = named_already && rule.starts_with(which);
+    if (named_already) return;
     std::string named;
-    for (const std::string_view rule : Lines({text.data() + begin, ends[profile] - begin})) {
+    for (const std::string_view rule : lines) {
         if (!rule.starts_with(which)) named += which + ": ";
         named += rule;
         named += '\n';
@@ -179,11 +184,7 @@ const Inspection &Inspector::inspect(const Message &message) {
         rules_.clear();
         remembered_bytes_ = 0;
     }
-    if (!remember_) {
-        current_ = Inspection{};
-        fresh_ = {};
-        calendar_ = Calendar{};
-    }
+    if (!remember_) calendar_ = Calendar{};
     Inspection &in = current_;
     in.message = &message;
     in.calendar_ = &calendar_;

@@ -1,5 +1,6 @@
 #include "tlv_view.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "elision.h"
@@ -70,17 +71,18 @@ void append_tlv_text(std::string &out, std::span<const uint8_t> wire, const TlvF
         out += '\n';
     }
     if (!fields) return;
-    if (whole_lists) {
-        append_fields_text(out, wire);
-        return;
+    const size_t start = out.size();
+    append_fields_text(out, wire);
+    if (whole_lists) return;
+    // Searched as a whole: a search by its first character, a space, stops at every indent.
+    constexpr std::string_view kList = " entries\n";
+    if (memmem(out.data() + start, out.size() - start, kList.data(), kList.size()) == nullptr) {
+        return;  // no list long enough to elide
     }
-    std::string shown;
-    append_fields_text(shown, wire);
-    if (shown.find(" entries\n") == std::string::npos) {
-        out += shown;  // no list long enough to elide
-    } else {
-        append_elided(out, shown);
-    }
+    thread_local std::string shown;  // its storage reused from one TLV to the next
+    shown.assign(out, start);
+    out.resize(start);
+    append_elided(out, shown);
 }
 
 // The library's object for the TLV, with the tool's words on it added at its end.

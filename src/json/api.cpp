@@ -57,9 +57,11 @@ void no_error(char **error) {
 }
 
 // A field's line is a few times the bytes it shows; beyond a TLV's largest size the
-// buffer grows as it needs.
+// buffer grows as it needs. The writers ask for room for their longest line, about 100
+// bytes for a named value, so that a small TLV's block of less than 512 grew for half
+// of the TLVs; a block of that size costs the allocator no more than a smaller one.
 size_t expected_text_size(size_t wire_size) {
-    return 64 + 8 * std::min<size_t>(wire_size, 0x10002);
+    return 512 + 8 * std::min<size_t>(wire_size, 0x10002);
 }
 
 // What an Output wrote, handed to the caller as it lies.
