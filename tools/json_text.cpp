@@ -11,10 +11,11 @@ namespace corvex::tool {
 void append_json_string(std::string &out, std::string_view value) {
     const auto *bytes = reinterpret_cast<const uint8_t *>(value.data());
     const uint8_t *const end = bytes + value.size();
-    if (text::valid_utf8(bytes, value.size())) {
-        text::append_json_string(out, bytes, value.size());
-        return;
-    }
+    // The writer checks the UTF-8 as it copies the text in runs and writes nothing where it
+    // fails: a check of its own before it would go over every text twice, byte by byte.
+    const size_t before = out.size();
+    text::append_json_string(out, bytes, value.size());
+    if (out.size() != before) return;
     std::string repaired;
     for (const uint8_t *p = bytes; p < end;) {
         const size_t n = text::utf8_sequence(p, end);

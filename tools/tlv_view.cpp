@@ -89,10 +89,10 @@ void append_tlv_text(std::string &out, std::span<const uint8_t> wire, const TlvF
 void append_tlv_json(std::string &out, std::span<const uint8_t> wire, const TlvFacts &f,
                      bool fields) {
     const uint8_t type = wire[0];
-    const std::string json =
-        fields ? taken(corvex_tlv_to_json(wire.data(), wire.size(), nullptr)) : std::string();
+    char *const shown = fields ? corvex_tlv_to_json(wire.data(), wire.size(), nullptr) : nullptr;
+    const std::string_view json = shown != nullptr ? shown : "";
     if (json.size() > 1 && json.front() == '{') {
-        out += std::string_view(json).substr(0, json.size() - 1);  // without its closing brace
+        out += json.substr(0, json.size() - 1);  // without its closing brace
     } else {
         out += "{\"tlv_type\":" + std::to_string(type);
         if (const char *name = tlv_name(type)) {
@@ -100,6 +100,7 @@ void append_tlv_json(std::string &out, std::span<const uint8_t> wire, const TlvF
             append_json_string(out, name);
         }
     }
+    corvex_json_free(shown);
     key(out, envelope::kLength);
     out += std::to_string(wire.size() - 3);
     key(out, envelope::kVerdict);

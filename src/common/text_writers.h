@@ -135,7 +135,7 @@ inline constexpr size_t kMacText = 17;
 char *put_mac(char *to, const uint8_t *bytes);
 
 // The same onto a std::string: a MAC address as aa:bb:cc:dd:ee:ff, a number in decimal, a
-// JSON string literal for valid UTF-8 text, quotes included.
+// JSON string literal for valid UTF-8 text, quotes included, and nothing for other bytes.
 void append_mac(std::string &out, const uint8_t *bytes);
 void append_decimal(std::string &out, uint64_t value);
 void append_json_string(std::string &out, const uint8_t *bytes, size_t size);
