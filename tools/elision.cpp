@@ -9,8 +9,9 @@ namespace {
 using Lines = std::vector<std::string_view>;
 
 size_t indent_of(std::string_view line) {
-    const size_t at = line.find_first_not_of(' ');
-    return at == std::string_view::npos ? line.size() : at;
+    size_t at = 0;
+    while (at < line.size() && line[at] == ' ') ++at;
+    return at;
 }
 
 // The number of entries a list's head line announces ("key: 130 entries"), or 0 for any
@@ -44,11 +45,19 @@ size_t entries_of(const Lines &lines, size_t head, size_t to, std::vector<size_t
     return at;
 }
 
+// Lines [from, to) as they stand, in one copy: they lie one after the other in the text,
+// each but the last followed by its newline.
+void copy_lines(std::string &out, const Lines &lines, size_t from, size_t to) {
+    if (from == to) return;
+    const char *first = lines[from].data();
+    out.append(first, static_cast<size_t>(lines[to - 1].data() + lines[to - 1].size() - first));
+    out += '\n';
+}
+
 void elide(std::string &out, const Lines &lines, size_t from, size_t to) {
+    size_t kept = from;  // the first line not yet copied
     for (size_t at = from; at < to;) {
         const std::string_view line = lines[at];
-        out += line;
-        out += '\n';
         if (announced_entries(line) <= kLongestListShownWhole) {
             ++at;
             continue;
@@ -59,6 +68,7 @@ void elide(std::string &out, const Lines &lines, size_t from, size_t to) {
             ++at;  // not the list it announced: shown as it is
             continue;
         }
+        copy_lines(out, lines, kept, at + 1);
         starts.push_back(end);
         const size_t entries = starts.size() - 1;
         elide(out, lines, starts[0], starts[kShownAtEachEnd]);
@@ -67,8 +77,9 @@ void elide(std::string &out, const Lines &lines, size_t from, size_t to) {
         out += std::to_string(entries - 2 * kShownAtEachEnd);
         out += " entries left out (--all shows them)\n";
         elide(out, lines, starts[entries - kShownAtEachEnd], end);
-        at = end;
+        at = kept = end;
     }
+    copy_lines(out, lines, kept, to);
 }
 
 }  // namespace
