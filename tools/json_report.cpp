@@ -14,10 +14,8 @@
 namespace corvex::tool {
 namespace {
 
-void key(std::string &out, const char *name) {
-    out += ",\"";
-    out += name;
-    out += "\":";
+void key(std::string &out, std::string_view name) {
+    append_json_key(out, name);
 }
 
 void strings(std::string &out, const std::vector<std::string> &list) {

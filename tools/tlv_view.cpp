@@ -12,10 +12,8 @@
 namespace corvex::tool {
 namespace {
 
-void key(std::string &out, const char *name) {
-    out += ",\"";
-    out += name;
-    out += "\":";
+void key(std::string &out, std::string_view name) {
+    append_json_key(out, name);
 }
 
 // The library's string, which is then released.
