@@ -265,7 +265,8 @@ CORVEX_JSON_API size_t corvex_cmdu_judge(const uint8_t *cmdu, size_t size,
         judgement->wsc_form = j.wsc_form;
         std::copy(std::begin(j.ends), std::end(j.ends), judgement->ends);
     }
-    if (words.size() <= capacity && !words.empty()) std::memcpy(lines, words.data(), words.size());
+    // The lines are counted, not ended by a zero byte.
+    if (words.size() <= capacity) std::copy(words.begin(), words.end(), lines);
     return words.size();
 }
 
