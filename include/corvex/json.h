@@ -115,8 +115,8 @@ bool corvex_cmdu_detect_profile(const uint8_t *cmdu, size_t size, uint8_t *profi
  * corvex_cmdu_rules_of, corvex_cmdu_validate for profiles 1 and 2 (and for the 1905.1
  * rules, where the type has them) and corvex_cmdu_detect_profile's WSC form would say, for
  * the cost of one of them. kept[0] and kept[1] are the profiles' verdicts; kept[2] the
- * 1905.1 rules', false for a type without them (CORVEX_RULES_1905 is the only set that has
- * them). The broken rules are written to the caller's `lines` back to back, each line worded
+ * 1905.1 rules', false and without lines unless `rules` is CORVEX_RULES_1905. The broken
+ * rules are written to the caller's `lines` back to back, each line worded
  * as corvex_cmdu_validate words it and ended by a newline, with no zero byte after: profile
  * 1's first, up to byte ends[0], then profile 2's up to ends[1], then the 1905.1 rules' up
  * to ends[2]. The call returns ends[2], the bytes the lines take; when that is more than
