@@ -11,7 +11,7 @@ namespace corvex::tool {
 
 // The whole help, or only one command's part of it.
 std::string help_text(std::optional<Command> only = std::nullopt);
-// "corvex 1.0.0\n".
+// "corvex 1.1.0\n".
 std::string version_text();
 
 std::string man_page();
