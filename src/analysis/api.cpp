@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/huge_pages.h"
 #include "analysis/json_writer.h"
 
 #define CORVEX_ANALYSIS_API extern "C" __attribute__((visibility("default")))
@@ -21,7 +22,7 @@ namespace {
 using namespace corvex::analysis;
 
 char *handed_out(const std::string &text) {
-    auto *out = static_cast<char *>(std::malloc(text.size() + 1));
+    auto *out = static_cast<char *>(allocate_huge(text.size() + 1));
     if (out != nullptr) std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
 }

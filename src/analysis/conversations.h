@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/huge_pages.h"
 #include "analysis/message.h"
 #include "analysis/news.h"
 #include "cmdu/replies.h"
@@ -124,7 +125,8 @@ class Conversations {
     // unanswered.
     void finish();
 
-    const std::vector<LoggedMessage> &log() const { return log_; }
+    using Log = std::vector<LoggedMessage, HugePageAllocator<LoggedMessage>>;
+    const Log &log() const { return log_; }
     uint64_t not_logged() const { return not_logged_; }
     const std::vector<Problem> &problems() const { return problems_; }
     uint64_t problems_not_kept() const { return problems_not_kept_; }
@@ -192,7 +194,7 @@ class Conversations {
     std::deque<Due> releases_;
     size_t open_count_ = 0;
     std::unordered_map<PairKey, PairStats, PairHash> pairs_;
-    std::vector<LoggedMessage> log_;
+    Log log_;
     uint64_t not_logged_ = 0;
     std::vector<Problem> problems_;
     uint64_t problems_not_kept_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/huge_pages.h"
 #include "analysis/message.h"
 #include "json/text_buffer.h"
 #include "text_writers.h"
@@ -35,7 +36,10 @@ class HandedText {
     void append(char ch) { text_.push_back(ch); }
     // Room for the whole text ahead of time: a hint that spares the doublings.
     void reserve(size_t size) {
-        if (size > text_.size()) text_.room(size - text_.size());
+        if (size <= text_.size()) return;
+        if (char *at = text_.room(size - text_.size())) {
+            prefer_huge_pages(at, size - text_.size());
+        }
     }
     // The text, NUL-terminated, now the caller's; null when memory ran out.
     char *release() { return text_.release(); }

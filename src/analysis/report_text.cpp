@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
+#include "analysis/huge_pages.h"
 #include "json/value_names.h"
 #include "text_writers.h"
 
@@ -260,6 +261,16 @@ void steering_text(std::string &out, const SteeringTraces &steering) {
 }  // namespace
 
 void write_text(std::string &out, const Analysis &a, unsigned parts) {
+    // The lines of the logs, of some 120 chars each, are most of a report: room for them at
+    // once spares the doublings, each of which touched every byte again.
+    size_t lines = 0;
+    if ((parts & kConversations) != 0) {
+        lines += a.conversations().problems().size() + a.conversations().pairs().size();
+    }
+    if ((parts & kMap) != 0) lines += a.map().changes().size() + a.map().contradictions().size();
+    if ((parts & kSteering) != 0) lines += 2 * a.steering().events();
+    out.reserve(out.size() + 4096 + 128 * lines);
+    prefer_huge_pages(out.data() + out.size(), out.capacity() - out.size());
     out += std::to_string(a.messages()) + " messages";
     if (a.messages() != 0) {
         out += ", ";

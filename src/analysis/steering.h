@@ -70,6 +70,7 @@ class SteeringTraces {
     // Sorted by station.
     std::vector<const StationTrace *> traces() const;
     uint64_t not_kept() const { return not_kept_; }
+    size_t events() const { return events_; }  // kept, in all traces
 
   private:
     SteerEvent *event_for(Mac station, SteerEvent event);
