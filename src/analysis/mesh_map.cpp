@@ -233,6 +233,19 @@ std::string contradiction_text(const Contradiction &c) {
     return out;
 }
 
+std::vector<std::pair<Mac, Mac>> Device::others() const {
+    std::vector<std::pair<Mac, Mac>> out;
+    for_each_tlv(non_1905_lists, [&](uint8_t, std::span<const uint8_t> tlv) {
+        if (const auto n = decode<tlv_non1905_neighbor>(tlv)) {
+            const Mac local = mac_of(n->local_mac_address);
+            for (uint8_t i = 0; i < n->non_1905_neighbors_nr; ++i) {
+                out.emplace_back(local, mac_of(n->non_1905_neighbors[i].mac_address));
+            }
+        }
+    });
+    return out;
+}
+
 std::vector<const Device *> MeshMap::devices() const {
     std::vector<const Device *> out;
     out.reserve(devices_.size());
@@ -607,7 +620,9 @@ void MeshMap::topology_response(const Message &m) {
 
     std::vector<Neighbour> &neighbours = scratch.neighbours;
     bool neighbours_listed = false;
-    std::vector<std::pair<Mac, Mac>> &others = scratch.others;
+    // Into the room the last response's lists had.
+    std::vector<uint8_t> &others = device->non_1905_lists;
+    others.clear();
     std::vector<Bss> &bsss = scratch.bsss;
     bool bsss_listed = false;
     std::vector<std::pair<Mac, Mac>> &clients = scratch.clients;  // (station, BSSID)
@@ -615,12 +630,7 @@ void MeshMap::topology_response(const Message &m) {
     for (const auto tlv : rest) {
         switch (tlv[0]) {
             case TLV_TYPE_NON_1905_NEIGHBOR_DEVICE_LIST:
-                if (const auto n = decode<tlv_non1905_neighbor>(tlv)) {
-                    const Mac local = mac_of(n->local_mac_address);
-                    for (uint8_t i = 0; i < n->non_1905_neighbors_nr; ++i) {
-                        others.emplace_back(local, mac_of(n->non_1905_neighbors[i].mac_address));
-                    }
-                }
+                others.insert(others.end(), tlv.begin(), tlv.end());
                 break;
             case TLV_TYPE_NEIGHBOR_DEVICE_LIST:
                 if (const auto n = decode<tlv_neighbor_device>(tlv)) {
@@ -686,7 +696,6 @@ void MeshMap::topology_response(const Message &m) {
     if (neighbours_listed || !device->neighbours.empty()) {
         set_neighbours(*device, neighbours, m.seen);
     }
-    device->others = others;
     if (bsss_listed) set_bsss(*device, bsss, m.seen);
     // A BSS's interface says the band of the radio that runs it.
     for (const Bss &b : device->bsss) {

@@ -70,8 +70,13 @@ struct Device {
     std::vector<Radio> radios;
     std::vector<Bss> bsss;
     std::vector<Neighbour> neighbours;
-    std::vector<std::pair<Mac, Mac>> others;  // non-1905 neighbours: (interface, neighbour)
-    std::vector<Mac> stations;                // as its last report of associated clients had them
+    std::vector<Mac> stations;  // as its last report of associated clients had them
+    // The non-1905 neighbours as (interface, neighbour), from the lists of its last topology
+    // response.
+    std::vector<std::pair<Mac, Mac>> others() const;
+    // Those lists as they came: only the last response's count, and a response can list
+    // hundreds, so they are read when a report asks for them, not at every response.
+    std::vector<uint8_t> non_1905_lists;
 };
 
 struct Station {
@@ -229,14 +234,12 @@ class MeshMap {
     struct Scratch {
         std::vector<std::span<const uint8_t>> rest;  // TLVs read after the one naming the device
         std::vector<Neighbour> neighbours;
-        std::vector<std::pair<Mac, Mac>> others;
         std::vector<Bss> bsss;
         std::vector<std::pair<Mac, Mac>> clients;
         std::vector<Mac> stations;
         void clear() {
             rest.clear();
             neighbours.clear();
-            others.clear();
             bsss.clear();
             clients.clear();
             stations.clear();

@@ -264,7 +264,7 @@ void device_json(JsonWriter &w, const Device &d, const std::vector<const Station
     }
     w.end();
     w.key("non_1905_neighbours").array();
-    for (const auto &[interface, neighbour] : d.others) {
+    for (const auto &[interface, neighbour] : d.others()) {
         w.object().key("interface").mac(interface).key("mac").mac(neighbour).end();
     }
     w.end();

@@ -171,8 +171,8 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
         if (n.bridged) out += " (bridged)";
         out += '\n';
     }
-    if (!d.others.empty()) {
-        out += "    non-1905 neighbours: " + std::to_string(d.others.size()) + '\n';
+    if (const size_t others = d.others().size(); others != 0) {
+        out += "    non-1905 neighbours: " + std::to_string(others) + '\n';
     }
 }
 
