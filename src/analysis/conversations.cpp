@@ -235,16 +235,15 @@ uint32_t Conversations::take_slot() {
 
 void Conversations::unlink(uint32_t slot) {
     Open &o = slots_[slot];
-    const auto head = waiting_.find(key(o.requester, o.mid));
-    if (head != waiting_.end()) {
-        if (head->second == slot) {
+    if (uint32_t *head = waiting_.find(key(o.requester, o.mid))) {
+        if (*head == slot) {
             if (o.next == kNoSlot) {
-                waiting_.erase(head);
+                waiting_.erase(key(o.requester, o.mid));
             } else {
-                head->second = o.next;
+                *head = o.next;
             }
         } else {
-            for (uint32_t at = head->second; at != kNoSlot; at = slots_[at].next) {
+            for (uint32_t at = *head; at != kNoSlot; at = slots_[at].next) {
                 if (slots_[at].next == slot) {
                     slots_[at].next = o.next;
                     break;
@@ -366,8 +365,8 @@ bool Conversations::answer(const Message &m, const replies::Traits &traits, Form
     };
     uint32_t found = kNoSlot;
     uint32_t candidate = kNoSlot;  // a request waiting for this MID that the reply misfits
-    if (const auto head = waiting_.find(key(m.destination, m.mid)); head != waiting_.end()) {
-        for (uint32_t at = head->second; at != kNoSlot; at = slots_[at].next) {
+    if (const uint32_t *head = waiting_.find(key(m.destination, m.mid))) {
+        for (uint32_t at = *head; at != kNoSlot; at = slots_[at].next) {
             const Open &o = slots_[at];
             if (o.responder != kNoMac && o.responder != m.source) continue;
             if (fits(o)) {
@@ -413,10 +412,10 @@ bool Conversations::answer(const Message &m, const replies::Traits &traits, Form
 }
 
 bool Conversations::resent(const Message &m, Form form, uint64_t logged) {
-    const auto head = waiting_.find(key(m.source, m.mid));
-    if (head == waiting_.end()) return false;
+    const uint32_t *head = waiting_.find(key(m.source, m.mid));
+    if (head == nullptr) return false;
     const Mac responder = multicast(m.destination) ? kNoMac : m.destination;
-    for (uint32_t at = head->second; at != kNoSlot; at = slots_[at].next) {
+    for (uint32_t at = *head; at != kNoSlot; at = slots_[at].next) {
         Open &o = slots_[at];
         if (o.type != m.type || o.form != form || o.responder != responder) continue;
         // Sent again: it waits anew from this copy.
@@ -444,7 +443,7 @@ bool Conversations::resent(const Message &m, Form form, uint64_t logged) {
         return true;
     }
     // Anything else from the same sender with the MID of a request still waiting.
-    for (uint32_t at = head->second; at != kNoSlot; at = slots_[at].next) {
+    for (uint32_t at = *head; at != kNoSlot; at = slots_[at].next) {
         const Open &o = slots_[at];
         Problem p{};
         p.kind = ProblemKind::mid_reuse;
@@ -474,7 +473,7 @@ void Conversations::open(const Message &m, Form form, const Rule *rule, uint64_t
             }
         }
     }
-    const auto head = waiting_.find(k);
+    const uint32_t *head = waiting_.find(k);
     const uint32_t slot = take_slot();
     Open &o = slots_[slot];
     o.requester = m.source;
@@ -489,8 +488,8 @@ void Conversations::open(const Message &m, Form form, const Rule *rule, uint64_t
     o.logged = logged;
     o.used = true;
     o.timed_out = false;
-    o.next = head == waiting_.end() ? kNoSlot : head->second;
-    waiting_[k] = slot;
+    o.next = head == nullptr ? kNoSlot : *head;
+    waiting_.set(k, slot);
     ++open_count_;
     deadlines_.push_back({o.deadline, slot, o.generation});
     if (logged != 0) log_[logged - 1].role = Role::request;

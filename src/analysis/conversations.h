@@ -13,6 +13,7 @@
 #include "analysis/huge_pages.h"
 #include "analysis/message.h"
 #include "analysis/news.h"
+#include "analysis/waiting_table.h"
 #include "cmdu/replies.h"
 
 namespace corvex::analysis {
@@ -189,7 +190,7 @@ class Conversations {
     Micros now_ = INT64_MIN;
     std::vector<Open> slots_;
     std::vector<uint32_t> free_;
-    std::unordered_map<uint64_t, uint32_t> waiting_;  // first slot of each requester and MID
+    WaitingTable waiting_;  // first slot of each requester and MID
     std::deque<Due> deadlines_;
     std::deque<Due> releases_;
     size_t open_count_ = 0;
