@@ -40,9 +40,9 @@ struct LoggedMessage {
     uint16_t mid = 0;
     Role role = Role::other;
     Outcome outcome = Outcome::none;
+    bool resend = false;    // a copy of a request still waiting; its link is the first copy
     uint64_t link = 0;      // the reply's packet (a request) or the request's (a reply); 0 none
     Micros reply_time = 0;  // with a link
-    bool resend = false;    // a copy of a request still waiting; its link is the first copy
 };
 
 enum class ProblemKind : uint8_t {

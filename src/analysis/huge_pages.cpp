@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <stdlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -15,12 +17,12 @@ constexpr size_t kWorthIt = 2 * kHugePage;
 }  // namespace
 
 void *allocate_huge(size_t size) {
-    if (size < kWorthIt || size > SIZE_MAX - kHugePage) return std::malloc(size == 0 ? 1 : size);
-    // Aligned, so that no part of the block is left to small pages but its tail.
-    const size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
-    void *block = std::aligned_alloc(kHugePage, rounded);
-    if (block == nullptr) return std::malloc(size);
-    prefer_huge_pages(block, rounded);
+    if (size < kWorthIt) return std::malloc(size == 0 ? 1 : size);
+    // Aligned, so that no part of the block but its tail is left to small pages. The C
+    // library maps a huge page more for that, which is never touched.
+    void *block = nullptr;
+    if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
+    prefer_huge_pages(block, size);
     return block;
 }
 
