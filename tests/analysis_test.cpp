@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "corvex/json.h"
@@ -34,7 +35,10 @@ class Feed {
     // A message at `ms` milliseconds with the given TLV bytes.
     void add(double ms, const Mac &from, const Mac &to, uint16_t type, uint16_t mid,
              std::vector<uint8_t> tlvs = {}) {
-        const auto micros = static_cast<int64_t>(ms * 1000);
+        add_at(static_cast<int64_t>(ms * 1000), from, to, type, mid, std::move(tlvs));
+    }
+    void add_at(int64_t micros, const Mac &from, const Mac &to, uint16_t type, uint16_t mid,
+                std::vector<uint8_t> tlvs = {}) {
         corvex_analysis_message m{};
         m.packet = ++packets_;
         m.seconds = 1714557600 + micros / 1000000;
@@ -48,12 +52,14 @@ class Feed {
         ASSERT_TRUE(corvex_analysis_add(analysis_.get(), &m));
     }
 
-    json report() {
+    json report() { return json::parse(report_text()); }
+
+    std::string report_text() {
         corvex_analysis_finish(analysis_.get());
         char *text = corvex_analysis_json(analysis_.get(), CORVEX_ANALYSIS_ALL);
-        json parsed = json::parse(text);
+        std::string out = text;
         corvex_json_free(text);
-        return parsed;
+        return out;
     }
 
     std::string news() {
@@ -93,6 +99,29 @@ TEST(Analysis, ReplyTimesAreTheNearestRankOfEveryReply) {
     EXPECT_DOUBLE_EQ(p["reply_time"]["p95"].get<double>(), 0.095);
     EXPECT_DOUBLE_EQ(p["reply_time"]["max"].get<double>(), 0.100);
     EXPECT_FALSE(report["capture"]["problems"]);
+}
+
+TEST(Analysis, DurationsAndTimesAreWrittenToTheMicrosecondWithoutTrailingZeros) {
+    const struct {
+        uint64_t microseconds;
+        const char *seconds;
+    } cases[] = {{1000000, "1"},          {10000000, "10"},    {12500000, "12.5"},
+                 {1, "0.000001"},         {100, "0.0001"},     {123456789, "123.456789"},
+                 {59999999, "59.999999"}, {1000010, "1.00001"}};
+    for (const auto &c : cases) {
+        corvex_analysis_options options{};
+        options.timeout_us = c.microseconds;
+        Feed feed(options);
+        // Answered after the same time as the timeout, so the reply's time is written too.
+        feed.add_at(1234, kController, kAgent, 0x8001, 1);
+        feed.add_at(1234 + static_cast<int64_t>(c.microseconds), kAgent, kController, 0x8002, 1);
+        const std::string text = feed.report_text();
+        EXPECT_NE(text.find(std::string("\"timeout\":") + c.seconds + ','), std::string::npos)
+            << c.seconds;
+        EXPECT_NE(text.find(std::string("\"reply_time\":") + c.seconds + '}'), std::string::npos)
+            << c.seconds;
+        EXPECT_NE(text.find("\"time\":\"2024-05-01T10:00:00.001234Z\""), std::string::npos);
+    }
 }
 
 TEST(Analysis, ARequestIsLetGoAWhileAfterItsTimeout) {

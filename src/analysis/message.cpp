@@ -33,22 +33,38 @@ void append_decimal(std::string &out, uint64_t value) {
     text::append_decimal(out, value);
 }
 
+namespace {
+
+// The six digits of a fraction of a second, zeros first: pairs of digits rather than one
+// division per digit, as these go into every line of a log.
+void put_six_digits(char *out, uint32_t value) {
+    const uint32_t pairs[3] = {value / 10000, value / 100 % 100, value % 100};
+    for (int i = 0; i < 3; ++i) {
+        out[2 * i] = static_cast<char>('0' + pairs[i] / 10);
+        out[2 * i + 1] = static_cast<char>('0' + pairs[i] % 10);
+    }
+}
+
+}  // namespace
+
 size_t put_seconds(char *out, Micros duration) {
     char *at = out;
     if (duration < 0) {
         *at++ = '-';
         duration = -duration;
     }
-    at = text::put_number(at, static_cast<uint64_t>(duration / kSecond), 0, false);
-    Micros fraction = duration % kSecond;
+    const auto whole = static_cast<uint64_t>(duration / kSecond);
+    if (whole < 10) {
+        *at++ = static_cast<char>('0' + whole);
+    } else {
+        at = text::put_number(at, whole, 0, false);
+    }
+    const auto fraction = static_cast<uint32_t>(duration % kSecond);
     if (fraction != 0) {
-        char digits[7] = {'.'};
-        for (int i = 6; i > 0; --i, fraction /= 10) {
-            digits[i] = static_cast<char>('0' + fraction % 10);
-        }
-        size_t size = 7;
-        while (digits[size - 1] == '0') --size;
-        std::memcpy(at, digits, size);
+        *at++ = '.';
+        put_six_digits(at, fraction);
+        size_t size = 6;
+        while (at[size - 1] == '0') --size;
         at += size;
     }
     return static_cast<size_t>(at - out);
@@ -74,7 +90,7 @@ void TimeText::put(char *out, Micros time) {
     }
     std::memcpy(out, date_, 19);
     out[19] = '.';
-    for (int i = 25; i > 19; --i, fraction /= 10) out[i] = static_cast<char>('0' + fraction % 10);
+    put_six_digits(out + 20, static_cast<uint32_t>(fraction));
     out[26] = 'Z';
 }
 

@@ -58,22 +58,54 @@ char *put_decimal(char *at, uint64_t value) {
     return text::put_number(at, value, 0, false);
 }
 
+// Room for a line's head and tail (152 and 128 chars at the longest) and a type's members
+// when they are no longer than kTypeMost, as every known type's are.
+constexpr size_t kTypeMost = 64;
+constexpr size_t kLineMost = 160 + 128 + kTypeMost;
+static_assert(kLineMost <= HandedText::kRoomMost);
+
+// A piece that many lines share, in a block of fixed size: copied whole, it takes a few
+// moves and no call, and the line goes on after its chars. Lines have room for the block.
+template <size_t N>
+struct Piece {
+    char block[N] = {};
+    size_t size = 0;
+    void set(std::string_view chars) {
+        std::memcpy(block, chars.data(), std::min(chars.size(), N));
+        size = chars.size();
+    }
+    std::string_view chars() const { return {block, size}; }
+};
+
+template <size_t N>
+char *put(char *at, const Piece<N> &piece) {
+    std::memcpy(at, piece.block, N);
+    return at + piece.size;
+}
+
 // The members of a message's type, from "type" to the name's closing quote, the same for
 // every message of the type: worked out once for each of the types most messages have.
 class TypeTexts {
   public:
-    std::string_view of(uint16_t type) {
-        if ((type & 0x7F00) != 0) {
-            other_.clear();
-            put(other_, type);
-            return other_;
+    // Null when the members are longer than a piece: then text() has them.
+    const Piece<kTypeMost> *of(uint16_t type) {
+        Piece<kTypeMost> &piece = (type & 0x7F00) != 0 ? other_ : pieces_[index(type)];
+        if (piece.size == 0 || &piece == &other_) {
+            text_.clear();
+            put(text_, type);
+            piece.set(text_);
         }
-        std::string &text = texts_[static_cast<size_t>(((type >> 7) & 0x100) | (type & 0xFF))];
-        if (text.empty()) put(text, type);
-        return text;
+        if (piece.size <= kTypeMost) return &piece;
+        text_.clear();
+        put(text_, type);
+        return nullptr;
     }
+    std::string_view text() const { return text_; }
 
   private:
+    static size_t index(uint16_t type) {
+        return static_cast<size_t>(((type >> 7) & 0x100) | (type & 0xFF));
+    }
     static void put(std::string &out, uint16_t type) {
         out += ",\"type\":";
         text::append_decimal(out, type);
@@ -81,20 +113,42 @@ class TypeTexts {
         out += type_name(type);
         out += '"';
     }
-    std::array<std::string, 512> texts_;
-    std::string other_;
+    std::array<Piece<kTypeMost>, 512> pieces_;
+    Piece<kTypeMost> other_;
+    std::string text_;
 };
 
-// Room for a line's head and tail (152 and 128 chars at the longest) and a type's members
-// when they are no longer than kTypeMost, as every known type's are.
-constexpr size_t kTypeMost = 64;
-constexpr size_t kLineMost = 160 + 128 + kTypeMost;
-static_assert(kLineMost <= HandedText::kRoomMost);
+// The members that say a message's role and a request's outcome, in the words of their
+// owners.
+class RoleTexts {
+  public:
+    RoleTexts() {
+        for (const Role role : {Role::request, Role::reply, Role::other}) {
+            roles_[static_cast<size_t>(role)].set(std::string(",\"role\":\"") + role_name(role) +
+                                                  '"');
+        }
+        for (const Outcome outcome :
+             {Outcome::none, Outcome::answered, Outcome::late, Outcome::unanswered,
+              Outcome::wrong_reply, Outcome::pending}) {
+            outcomes_[static_cast<size_t>(outcome)].set(std::string(",\"outcome\":\"") +
+                                                        outcome_name(outcome) + '"');
+        }
+    }
+    const Piece<32> &role(Role role) const { return roles_[static_cast<size_t>(role)]; }
+    const Piece<32> &outcome(Outcome outcome) const {
+        return outcomes_[static_cast<size_t>(outcome)];
+    }
 
-size_t put_tail(char *out, const LoggedMessage &m);
+  private:
+    std::array<Piece<32>, 3> roles_;
+    std::array<Piece<32>, 6> outcomes_;
+};
+
+size_t put_tail(char *out, const LoggedMessage &m, const RoleTexts &roles);
 
 // A message's line; without `type` only its head, up to its type's members.
-size_t put_line(char *const out, const LoggedMessage &m, std::string_view type, TimeText &times) {
+size_t put_line(char *const out, const LoggedMessage &m, const Piece<kTypeMost> *type,
+                TimeText &times, const RoleTexts &roles) {
     char *at = put(out, "{\"packet\":");
     at = put_decimal(at, m.seen.packet);
     at = put(at, ",\"time\":\"");
@@ -103,26 +157,20 @@ size_t put_line(char *const out, const LoggedMessage &m, std::string_view type, 
     at = put_mac_or_null(at, m.source);
     at = put(at, ",\"destination\":");
     at = put_mac_or_null(at, m.destination);
-    if (type.empty()) return static_cast<size_t>(at - out);
-    at = std::copy(type.begin(), type.end(), at);
-    return static_cast<size_t>(at - out) + put_tail(at, m);
+    if (type == nullptr) return static_cast<size_t>(at - out);
+    at = put(at, *type);
+    return static_cast<size_t>(at - out) + put_tail(at, m, roles);
 }
 
-size_t put_tail(char *const out, const LoggedMessage &m) {
+size_t put_tail(char *const out, const LoggedMessage &m, const RoleTexts &roles) {
     char *at = put(out, ",\"mid\":");
     at = put_decimal(at, m.mid);
-    at = put(at, ",\"role\":\"");
-    const std::string_view role = role_name(m.role);
-    at = std::copy(role.begin(), role.end(), at);
-    *at++ = '"';
+    at = put(at, roles.role(m.role));
     if (m.resend) {
         at = put(at, ",\"resends\":");
         at = put_decimal(at, m.link);
     } else if (m.role == Role::request) {
-        at = put(at, ",\"outcome\":\"");
-        const std::string_view outcome = outcome_name(m.outcome);
-        at = std::copy(outcome.begin(), outcome.end(), at);
-        *at++ = '"';
+        at = put(at, roles.outcome(m.outcome));
     }
     if (m.link != 0 && !m.resend) {
         at = m.role == Role::request ? put(at, ",\"reply\":") : put(at, ",\"answers\":");
@@ -176,14 +224,14 @@ void conversations_json(JsonWriter &w, const Conversations &c) {
     w.key("messages").array();
     TimeText times;
     TypeTexts types;
+    const RoleTexts roles;
     for (const LoggedMessage &m : c.log()) {
-        const std::string_view type = types.of(m.type);
-        if (type.size() <= kTypeMost) {
-            w.value(kLineMost, [&](char *at) { return put_line(at, m, type, times); });
+        if (const Piece<kTypeMost> *type = types.of(m.type)) {
+            w.value(kLineMost, [&](char *at) { return put_line(at, m, type, times, roles); });
         } else {
-            w.value(kLineMost, [&](char *at) { return put_line(at, m, {}, times); });
-            w.more(type);
-            w.more(kLineMost, [&](char *at) { return put_tail(at, m); });
+            w.value(kLineMost, [&](char *at) { return put_line(at, m, nullptr, times, roles); });
+            w.more(types.text());
+            w.more(kLineMost, [&](char *at) { return put_tail(at, m, roles); });
         }
     }
     w.end();
