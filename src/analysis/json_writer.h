@@ -21,7 +21,7 @@ namespace corvex::analysis {
 // scratch area for writers that put their pieces in place without checking for room.
 class HandedText {
   public:
-    static constexpr size_t kRoomMost = 384;
+    static constexpr size_t kRoomMost = 2048;
     // Room for `size` more chars at the end (at most kRoomMost, the scratch area's, when
     // memory may run out); put them there, then call `wrote`. When memory runs out the text is
     // lost: the room is then the scratch area, and release gives null.

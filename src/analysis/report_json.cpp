@@ -26,8 +26,17 @@ JsonWriter &JsonWriter::text(std::string_view value) {
 
 JsonWriter &JsonWriter::string(std::string_view value) {
     separate();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(value.data());
+    const size_t most = text::json_string_bound(value.size());
+    if (most <= HandedText::kRoomMost) {
+        // In place, as most texts are short.
+        char *const at = out_.room(most);
+        char *const end = text::put_json_string(at, bytes, value.size());
+        out_.wrote(end == nullptr ? 0 : static_cast<size_t>(end - at));
+        return *this;
+    }
     std::string quoted;
-    text::append_json_string(quoted, reinterpret_cast<const uint8_t *>(value.data()), value.size());
+    text::append_json_string(quoted, bytes, value.size());
     out_.append(quoted.data(), quoted.size());
     return *this;
 }
@@ -429,6 +438,7 @@ void map_json(JsonWriter &w, const MeshMap &map) {
 }
 
 void steering_json(JsonWriter &w, const SteeringTraces &steering) {
+    std::string text;  // each event's, in the room of the one before
     w.key("steering").object().key("stations").array();
     for (const StationTrace *traced : steering.traces()) {
         const StationTrace &trace = *traced;
@@ -489,7 +499,9 @@ void steering_json(JsonWriter &w, const SteeringTraces &steering) {
                 case SteerKind::steering_completed:
                     break;
             }
-            w.key("text").string(steer_event_text(e));
+            text.clear();
+            append_steer_event_text(text, e);
+            w.key("text").string(text);
             w.end();
             previous = &e;
         }

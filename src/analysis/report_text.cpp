@@ -225,20 +225,26 @@ void steering_text(std::string &out, const SteeringTraces &steering) {
         out += '\n';
         const SteerEvent *previous = nullptr;
         for (const SteerEvent &e : trace.events) {
-            out += "    packet " + std::to_string(e.seen.packet) + "  ";
+            out += "    packet ";
+            append_decimal(out, e.seen.packet);
+            out += "  ";
             if (previous == nullptr) {
                 append_text_time(out, e.seen.time);
             } else {
                 out += '+';
-                out += seconds_text(e.seen.time - previous->seen.time);
+                append_seconds(out, e.seen.time - previous->seen.time);
                 out += " s";
             }
-            out += "  " + steer_event_text(e) + '\n';
+            out += "  ";
+            append_steer_event_text(out, e);
+            out += '\n';
             previous = &e;
         }
         for (const SteerEvent &e : trace.events) {
             if (e.kind != SteerKind::steering_request) continue;
-            out += "    request of packet " + std::to_string(e.seen.packet) + ": ";
+            out += "    request of packet ";
+            append_decimal(out, e.seen.packet);
+            out += ": ";
             switch (e.outcome) {
                 case SteerOutcome::moved:
                     out += "moved to a target BSS " + seconds_text(e.moved_after) + " s later\n";

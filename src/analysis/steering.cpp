@@ -71,12 +71,13 @@ SteerEvent event_of(SteerKind kind, const Message &m) {
 
 }  // namespace
 
-std::string steer_event_text(const SteerEvent &e) {
-    std::string out;
+void append_steer_event_text(std::string &out, const SteerEvent &e) {
     const auto mac = [&](Mac m) { append_mac(out, m); };
     const auto header = [&](const char *what) {
         out += what;
-        out += " mid " + std::to_string(e.mid) + " from ";
+        out += " mid ";
+        append_decimal(out, e.mid);
+        out += " from ";
         mac(e.from);
         out += " to ";
         mac(e.to);
@@ -103,11 +104,15 @@ std::string steer_event_text(const SteerEvent &e) {
             out += association_control_name(e.status);
             out += " on BSS ";
             mac(e.bssid);
-            out += " for " + std::to_string(e.validity) + " s";
+            out += " for ";
+            append_decimal(out, e.validity);
+            out += " s";
             break;
         case SteerKind::btm_report:
             header("BTM report");
-            out += ": status " + std::to_string(e.status) + " on BSS ";
+            out += ": status ";
+            append_decimal(out, e.status);
+            out += " on BSS ";
             mac(e.bssid);
             if (!e.targets.empty()) {
                 out += ", target ";
@@ -121,9 +126,15 @@ std::string steer_event_text(const SteerEvent &e) {
             out += "on BSS ";
             mac(e.bssid);
             out += e.by_event ? " (association event, packet " : " (associated clients, packet ";
-            out += std::to_string(e.seen.packet) + ")";
+            append_decimal(out, e.seen.packet);
+            out += ')';
             break;
     }
+}
+
+std::string steer_event_text(const SteerEvent &e) {
+    std::string out;
+    append_steer_event_text(out, e);
     return out;
 }
 
@@ -145,7 +156,8 @@ SteerEvent *SteeringTraces::event_for(Mac station, SteerEvent event) {
     if (news_ != nullptr) {
         std::string text = "station ";
         append_mac(text, station);
-        text += ": " + steer_event_text(event);
+        text += ": ";
+        append_steer_event_text(text, event);
         news_->push_back({event.seen, std::move(text)});
     }
     StationTrace &trace = traces_[station];

@@ -89,5 +89,6 @@ class SteeringTraces {
 };
 
 std::string steer_event_text(const SteerEvent &event);
+void append_steer_event_text(std::string &out, const SteerEvent &event);
 
 }  // namespace corvex::analysis
