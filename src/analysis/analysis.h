@@ -68,7 +68,7 @@ enum Part : unsigned { kConversations = 1, kMap = 2, kSteering = 4, kAllParts = 
 class HandedText;
 // The JSON report, a line break after it.
 void write_json(HandedText &out, const Analysis &analysis, unsigned parts);
-void write_text(std::string &out, const Analysis &analysis, unsigned parts);
+void write_text(HandedText &out, const Analysis &analysis, unsigned parts);
 void write_dot(std::string &out, const Analysis &analysis);
 
 }  // namespace corvex::analysis

@@ -102,9 +102,9 @@ CORVEX_ANALYSIS_API char *corvex_analysis_json(const corvex_analysis *analysis, 
 
 CORVEX_ANALYSIS_API char *corvex_analysis_text(const corvex_analysis *analysis, unsigned parts) {
     if (analysis == nullptr) return nullptr;
-    std::string out;
+    HandedText out;
     write_text(out, analysis->analysis, parts & kAllParts);
-    return handed_out(out);
+    return out.release();
 }
 
 CORVEX_ANALYSIS_API char *corvex_analysis_dot(const corvex_analysis *analysis) {

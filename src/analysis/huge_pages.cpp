@@ -11,18 +11,20 @@ namespace corvex::analysis {
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
-// Below this a block would gain little and could take a huge page for a few small ones.
-constexpr size_t kWorthIt = 2 * kHugePage;
+// Below this a block would gain little, and would take a whole huge page for a few small ones.
+constexpr size_t kWorthIt = kHugePage;
 
 }  // namespace
 
 void *allocate_huge(size_t size) {
     if (size < kWorthIt) return std::malloc(size == 0 ? 1 : size);
-    // Aligned, so that no part of the block but its tail is left to small pages. The C
-    // library maps a huge page more for that, which is never touched.
+    // Aligned and rounded up to whole huge pages, so that no part of the block is left to
+    // small pages. The C library maps a huge page more for the alignment, never touched.
+    if (size > SIZE_MAX - kHugePage) return nullptr;
+    const size_t rounded = (size + kHugePage - 1) & ~(kHugePage - 1);
     void *block = nullptr;
-    if (posix_memalign(&block, kHugePage, size) != 0) return nullptr;
-    prefer_huge_pages(block, size);
+    if (posix_memalign(&block, kHugePage, rounded) != 0) return nullptr;
+    prefer_huge_pages(block, rounded);
     return block;
 }
 

@@ -34,12 +34,12 @@ class HandedText {
     }
     void append(const char *text, size_t size) { text_.append(text, size); }
     void append(char ch) { text_.push_back(ch); }
-    // Room for the whole text ahead of time: a hint that spares the doublings.
+    // Room for the whole text ahead of time: a hint that spares the doublings, and for a
+    // first block, one in huge pages.
     void reserve(size_t size) {
         if (size <= text_.size()) return;
-        if (char *at = text_.room(size - text_.size())) {
-            prefer_huge_pages(at, size - text_.size());
-        }
+        if (text_.empty() && text_.adopt(static_cast<char *>(allocate_huge(size)), size)) return;
+        if (char *at = text_.room(size - text_.size())) prefer_huge_pages(at, size - text_.size());
     }
     // The text, NUL-terminated, now the caller's; null when memory ran out.
     char *release() { return text_.release(); }

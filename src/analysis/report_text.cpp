@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "analysis/huge_pages.h"
+#include "analysis/json_writer.h"
 #include "json/value_names.h"
 #include "text_writers.h"
 
@@ -54,7 +54,28 @@ std::string seconds_text(Micros duration) {
     return out;
 }
 
-void conversations_text(std::string &out, const Conversations &c) {
+// The report is put together in a piece of some kilobytes, passed on to the caller's block
+// whenever it fills: the piece stays in the cache, and the block is written once, in order.
+class Pieces {
+  public:
+    explicit Pieces(HandedText &all) : all_(all) {}
+    std::string &text() { return piece_; }
+    void pass_on_when_full() {
+        if (piece_.size() >= kFull) pass_on();
+    }
+    void pass_on() {
+        all_.append(piece_.data(), piece_.size());
+        piece_.clear();
+    }
+
+  private:
+    static constexpr size_t kFull = 16384;
+    HandedText &all_;
+    std::string piece_;
+};
+
+void conversations_text(Pieces &pieces, const Conversations &c) {
+    std::string &out = pieces.text();
     out += "Conversations (timeout " + seconds_text(c.timeout()) + " s)\n";
     const std::vector<const PairStats *> pairs = c.pairs();
     if (pairs.empty()) out += "  no requests\n";
@@ -85,6 +106,7 @@ void conversations_text(std::string &out, const Conversations &c) {
     }
     if (!c.problems().empty()) out += "  Problems\n";
     for (const Problem &p : c.problems()) {
+        pieces.pass_on_when_full();
         out += "    ";
         append_text_time(out, p.request.time);
         out += p.fault() ? "  " : "  note: ";
@@ -176,7 +198,8 @@ void device_text(std::string &out, const Device &d, const std::vector<const Stat
     }
 }
 
-void map_text(std::string &out, const MeshMap &map) {
+void map_text(Pieces &pieces, const MeshMap &map) {
+    std::string &out = pieces.text();
     out += "Mesh map";
     if (map.until() != INT64_MAX) {
         out += " at ";
@@ -186,7 +209,10 @@ void map_text(std::string &out, const MeshMap &map) {
     const std::vector<const Device *> devices = map.devices();
     const std::vector<const Station *> stations = map.stations();
     if (devices.empty()) out += "  no devices\n";
-    for (const Device *d : devices) device_text(out, *d, stations);
+    for (const Device *d : devices) {
+        pieces.pass_on_when_full();
+        device_text(out, *d, stations);
+    }
     for (const BackhaulLink &l : map.backhaul()) {
         out += "  backhaul: ";
         append_mac(out, l.agent);
@@ -202,22 +228,27 @@ void map_text(std::string &out, const MeshMap &map) {
     }
     if (!map.changes().empty()) out += "  Changes\n";
     for (const Change &c : map.changes()) {
+        pieces.pass_on_when_full();
         out += "    ";
         append_text_time(out, c.seen.time);
         out += "  packet " + std::to_string(c.seen.packet) + ": " + change_text(c) + '\n';
     }
     if (!map.contradictions().empty()) out += "  Contradictions\n";
     for (const Contradiction &c : map.contradictions()) {
+        pieces.pass_on_when_full();
         out += "    ";
         append_text_time(out, c.seen.time);
         out += "  packet " + std::to_string(c.seen.packet) + ": " + contradiction_text(c) + '\n';
     }
 }
 
-void steering_text(std::string &out, const SteeringTraces &steering) {
+void steering_text(Pieces &pieces, const SteeringTraces &steering) {
+    std::string &out = pieces.text();
     out += "Steering\n";
-    if (steering.traces().empty()) out += "  no station was steered\n";
-    for (const StationTrace *traced : steering.traces()) {
+    const std::vector<const StationTrace *> traces = steering.traces();
+    if (traces.empty()) out += "  no station was steered\n";
+    for (const StationTrace *traced : traces) {
+        pieces.pass_on_when_full();
         const StationTrace &trace = *traced;
         const Mac station = trace.station;
         out += "  station ";
@@ -266,7 +297,7 @@ void steering_text(std::string &out, const SteeringTraces &steering) {
 
 }  // namespace
 
-void write_text(std::string &out, const Analysis &a, unsigned parts) {
+void write_text(HandedText &all, const Analysis &a, unsigned parts) {
     // The lines of the logs, of some 120 chars each, are most of a report: room for them at
     // once spares the doublings, each of which touched every byte again.
     size_t lines = 0;
@@ -275,8 +306,9 @@ void write_text(std::string &out, const Analysis &a, unsigned parts) {
     }
     if ((parts & kMap) != 0) lines += a.map().changes().size() + a.map().contradictions().size();
     if ((parts & kSteering) != 0) lines += 2 * a.steering().events();
-    out.reserve(out.size() + 4096 + 128 * lines);
-    prefer_huge_pages(out.data() + out.size(), out.capacity() - out.size());
+    all.reserve(4096 + 128 * lines);
+    Pieces pieces(all);
+    std::string &out = pieces.text();
     out += std::to_string(a.messages()) + " messages";
     if (a.messages() != 0) {
         out += ", ";
@@ -285,9 +317,9 @@ void write_text(std::string &out, const Analysis &a, unsigned parts) {
         append_text_time(out, a.last().time);
     }
     out += '\n';
-    if ((parts & kConversations) != 0) conversations_text(out, a.conversations());
-    if ((parts & kMap) != 0) map_text(out, a.map());
-    if ((parts & kSteering) != 0) steering_text(out, a.steering());
+    if ((parts & kConversations) != 0) conversations_text(pieces, a.conversations());
+    if ((parts & kMap) != 0) map_text(pieces, a.map());
+    if ((parts & kSteering) != 0) steering_text(pieces, a.steering());
     const uint64_t not_kept = a.conversations().not_logged() +
                               a.conversations().problems_not_kept() + a.conversations().let_go() +
                               a.map().not_kept() + a.steering().not_kept();
@@ -295,6 +327,7 @@ void write_text(std::string &out, const Analysis &a, unsigned parts) {
         out += std::to_string(not_kept) +
                " entries beyond the limits were counted but not kept (see not_kept in --json)\n";
     }
+    pieces.pass_on();
 }
 
 }  // namespace corvex::analysis

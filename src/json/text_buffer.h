@@ -49,6 +49,18 @@ class TextBuffer {
         return *this;
     }
 
+    // `block` (of `capacity` bytes, for free and realloc) as the first block, one whose
+    // pages a writer chose; freed instead, and false, when a block was taken already.
+    bool adopt(char *block, size_t capacity) {
+        if (block == nullptr || data_ != nullptr || failed_) {
+            std::free(block);
+            return false;
+        }
+        data_ = block;
+        capacity_ = capacity;
+        return true;
+    }
+
     bool empty() const { return size_ == 0; }
     size_t size() const { return size_; }
     const char *data() const { return data_; }
