@@ -31,12 +31,12 @@ void *allocate_huge(size_t size) {
 void prefer_huge_pages(void *start, size_t size) {
 #ifdef MADV_HUGEPAGE
     if (size < kWorthIt) return;
-    const auto from = reinterpret_cast<uintptr_t>(start);
-    const uintptr_t first = (from + kHugePage - 1) & ~uintptr_t{kHugePage - 1};
-    const uintptr_t end = (from + size) & ~uintptr_t{kHugePage - 1};
-    if (end <= first) return;
+    // Counted from the block, so that the range stays a pointer into it.
+    const size_t lead = (kHugePage - reinterpret_cast<uintptr_t>(start) % kHugePage) % kHugePage;
+    if (size < lead + kHugePage) return;
+    const size_t whole = (size - lead) & ~(kHugePage - 1);
     // Refused where the kernel has no huge pages: the block is then paged as usual.
-    madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+    madvise(static_cast<char *>(start) + lead, whole, MADV_HUGEPAGE);
 #else
     (void)start;
     (void)size;

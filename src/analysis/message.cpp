@@ -39,7 +39,7 @@ namespace {
 // division per digit, as these go into every line of a log.
 void put_six_digits(char *out, uint32_t value) {
     const uint32_t pairs[3] = {value / 10000, value / 100 % 100, value % 100};
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         out[2 * i] = static_cast<char>('0' + pairs[i] / 10);
         out[2 * i + 1] = static_cast<char>('0' + pairs[i] % 10);
     }
