@@ -33,20 +33,6 @@ void append_decimal(std::string &out, uint64_t value) {
     text::append_decimal(out, value);
 }
 
-namespace {
-
-// The six digits of a fraction of a second, zeros first: pairs of digits rather than one
-// division per digit, as these go into every line of a log.
-void put_six_digits(char *out, uint32_t value) {
-    const uint32_t pairs[3] = {value / 10000, value / 100 % 100, value % 100};
-    for (size_t i = 0; i < 3; ++i) {
-        out[2 * i] = static_cast<char>('0' + pairs[i] / 10);
-        out[2 * i + 1] = static_cast<char>('0' + pairs[i] % 10);
-    }
-}
-
-}  // namespace
-
 size_t put_seconds(char *out, Micros duration) {
     char *at = out;
     if (duration < 0) {
@@ -62,7 +48,7 @@ size_t put_seconds(char *out, Micros duration) {
     const auto fraction = static_cast<uint32_t>(duration % kSecond);
     if (fraction != 0) {
         *at++ = '.';
-        put_six_digits(at, fraction);
+        TimeText::put_six_digits(at, fraction);
         size_t size = 6;
         while (at[size - 1] == '0') --size;
         at += size;
@@ -70,28 +56,16 @@ size_t put_seconds(char *out, Micros duration) {
     return static_cast<size_t>(at - out);
 }
 
-void TimeText::put(char *out, Micros time) {
-    Micros seconds = time / kSecond;
-    Micros fraction = time % kSecond;
-    if (fraction < 0) {
-        fraction += kSecond;
-        --seconds;
-    }
-    if (seconds != seconds_) {
-        const std::time_t t = static_cast<std::time_t>(seconds);
-        std::tm utc{};
-        gmtime_r(&t, &utc);
-        char date[64];
-        std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
-                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        // A year past 9999 is cut rather than let run over.
-        std::memcpy(date_, date, 19);
-        seconds_ = seconds;
-    }
-    std::memcpy(out, date_, 19);
-    out[19] = '.';
-    put_six_digits(out + 20, static_cast<uint32_t>(fraction));
-    out[26] = 'Z';
+void TimeText::work_out(Micros seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char date[64];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    // A year past 9999 is cut rather than let run over.
+    std::memcpy(date_, date, 19);
+    seconds_ = seconds;
 }
 
 void append_time(std::string &out, Micros time) {

@@ -64,9 +64,32 @@ void append_time(std::string &out, Micros time);
 // worked out once per second and kept here.
 class TimeText {
   public:
-    void put(char *out, Micros time);
+    // In the header, as it is called for every line of a log.
+    void put(char *out, Micros time) {
+        Micros seconds = time / kSecond;
+        Micros fraction = time % kSecond;
+        if (fraction < 0) {
+            fraction += kSecond;
+            --seconds;
+        }
+        if (seconds != seconds_) work_out(seconds);
+        std::memcpy(out, date_, 19);
+        out[19] = '.';
+        put_six_digits(out + 20, static_cast<uint32_t>(fraction));
+        out[26] = 'Z';
+    }
+    // The six digits of a fraction of a second, zeros first: in pairs of digits rather than
+    // a division per digit.
+    static void put_six_digits(char *out, uint32_t value) {
+        const uint32_t pairs[3] = {value / 10000, value / 100 % 100, value % 100};
+        for (size_t i = 0; i < 3; ++i) {
+            out[2 * i] = static_cast<char>('0' + pairs[i] / 10);
+            out[2 * i + 1] = static_cast<char>('0' + pairs[i] % 10);
+        }
+    }
 
   private:
+    void work_out(Micros seconds);  // the calendar of a new second
     Micros seconds_ = INT64_MIN;
     char date_[20] = {};
 };
