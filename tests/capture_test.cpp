@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,10 +58,12 @@ struct Got {
     std::string destination;
     std::string cooked;
     std::vector<uint16_t> vlans;
+    std::vector<std::tuple<uint16_t, uint8_t, bool>> tags;  // TPID, priority, drop eligible
     Bytes bytes;
     std::vector<std::pair<int, uint64_t>> fragments;            // id, packet
     std::vector<std::tuple<unsigned, size_t, size_t>> endings;  // length, bytes and TLVs after
     std::vector<size_t> cut_bytes;
+    std::vector<std::tuple<bool, uint32_t, uint32_t>> sizes;  // ended, captured, original
     Bytes missing;
     bool last_fragment_seen = false;
     corvex_capture_completion completion = CORVEX_CAPTURE_WHOLE;
@@ -69,7 +72,15 @@ struct Got {
     std::vector<bool> faults;
 
     Bytes tlvs() const { return Bytes(bytes.begin() + 8, bytes.end()); }
+    bool operator==(const Got &) const = default;
 };
+
+void copy_fragment(const corvex_capture_fragment &f, Got &g) {
+    g.fragments.emplace_back(f.id, f.packet);
+    g.endings.emplace_back(f.end_length, f.bytes_after_end, f.tlvs_after_end);
+    g.cut_bytes.push_back(f.cut_bytes);
+    g.sizes.emplace_back(f.ended, f.captured_size, f.original_size);
+}
 
 Got copied(const corvex_capture_message &m) {
     Got g;
@@ -79,13 +90,11 @@ Got copied(const corvex_capture_message &m) {
     g.destination = mac_text(m.destination);
     g.cooked = m.cooked != nullptr ? m.cooked : "";
     g.vlans.assign(m.vlan_ids, m.vlan_ids + m.vlan_count);
-    g.bytes.assign(m.bytes, m.bytes + m.size);
-    for (size_t i = 0; i < m.fragment_count; ++i) {
-        const corvex_capture_fragment &f = m.fragments[i];
-        g.fragments.emplace_back(f.id, f.packet);
-        g.endings.emplace_back(f.end_length, f.bytes_after_end, f.tlvs_after_end);
-        g.cut_bytes.push_back(f.cut_bytes);
+    for (size_t i = 0; i < m.vlan_count; ++i) {
+        g.tags.emplace_back(m.vlan_tpids[i], m.vlan_priorities[i], m.vlan_drop_eligible[i]);
     }
+    g.bytes.assign(m.bytes, m.bytes + m.size);
+    for (size_t i = 0; i < m.fragment_count; ++i) copy_fragment(m.fragments[i], g);
     g.missing.assign(m.missing, m.missing + m.missing_count);
     g.last_fragment_seen = m.last_fragment_seen;
     g.completion = m.completion;
@@ -97,13 +106,61 @@ Got copied(const corvex_capture_message &m) {
     return g;
 }
 
+// A message read back from its block alone, as a caller without the pipeline reads it.
+Got from_block(const uint8_t *block, size_t size) {
+    corvex_capture_block b;
+    std::memcpy(&b, block, sizeof b);
+    const auto text = [&](uint64_t at, uint64_t length) {
+        EXPECT_LE(at + length, size);
+        return std::string(reinterpret_cast<const char *>(block) + at, length);
+    };
+    const auto part = [&](uint64_t at, uint64_t length) {
+        EXPECT_LE(at + length, size);
+        EXPECT_EQ(at == 0, length == 0) << "offset 0 for an empty part, and only for it";
+        return Bytes(block + at, block + at + length);
+    };
+    Got g;
+    g.packet = b.packet;
+    g.seconds = b.seconds;
+    g.source = mac_text(b.has_source ? b.source : nullptr);
+    g.destination = mac_text(b.has_destination ? b.destination : nullptr);
+    g.cooked = text(b.cooked_at, b.cooked_size);
+    EXPECT_LE(b.vlan_count, 2U);
+    g.vlans.assign(b.vlan_ids, b.vlan_ids + b.vlan_count);
+    for (size_t i = 0; i < b.vlan_count; ++i) {
+        g.tags.emplace_back(b.vlan_tpids[i], b.vlan_priorities[i], b.vlan_drop_eligible[i]);
+    }
+    g.bytes = part(b.bytes_at, b.size);
+    const Bytes fragments =
+        part(b.fragments_at, b.fragment_count * sizeof(corvex_capture_fragment));
+    for (size_t i = 0; i < b.fragment_count; ++i) {
+        corvex_capture_fragment f;
+        std::memcpy(&f, fragments.data() + i * sizeof f, sizeof f);
+        copy_fragment(f, g);
+    }
+    g.missing = part(b.missing_at, b.missing_count);
+    g.last_fragment_seen = b.last_fragment_seen;
+    g.completion = static_cast<corvex_capture_completion>(b.completion);
+    const Bytes notes = part(b.notes_at, b.note_count * sizeof(corvex_capture_block_note));
+    for (size_t i = 0; i < b.note_count; ++i) {
+        corvex_capture_block_note n;
+        std::memcpy(&n, notes.data() + i * sizeof n, sizeof n);
+        g.notes.push_back(text(n.text_at, n.text_size));
+        g.kinds.push_back(text(n.kind_at, n.kind_size));
+        g.faults.push_back(n.fault);
+    }
+    return g;
+}
+
 struct Freed {
     void operator()(corvex_capture *c) const { corvex_capture_free(c); }
 };
 
 class Pipeline {
   public:
-    explicit Pipeline(corvex_capture_limits limits = {}) : capture_(corvex_capture_new(&limits)) {}
+    // Messages are taken through their views, or with `blocks` through their blocks.
+    explicit Pipeline(corvex_capture_limits limits = {}, bool blocks = false)
+        : capture_(corvex_capture_new(&limits)), blocks_(blocks) {}
 
     // The messages that one frame completes or gives up.
     std::vector<Got> add(const Bytes &f, int64_t seconds = 0, size_t original = 0,
@@ -124,6 +181,9 @@ class Pipeline {
   private:
     std::vector<Got> taken(size_t ready) {
         std::vector<Got> out;
+        if (blocks_) {
+            while (std::optional<Got> g = block()) out.push_back(std::move(*g));
+        }
         while (const corvex_capture_message *m = corvex_capture_next(capture_.get())) {
             out.push_back(copied(*m));
         }
@@ -131,12 +191,29 @@ class Pipeline {
         return out;
     }
 
+    // The next message by its block, asked for first with no room and then with too little.
+    std::optional<Got> block() {
+        const size_t size = corvex_capture_next_block(capture_.get(), nullptr, 0);
+        if (size == 0) return std::nullopt;
+        EXPECT_GE(size, sizeof(corvex_capture_block));
+        std::vector<uint64_t> room(size / 8 + 1, 0xEEEEEEEEEEEEEEEE);  // aligned as malloc's
+        auto *at = reinterpret_cast<uint8_t *>(room.data());
+        EXPECT_EQ(corvex_capture_next_block(capture_.get(), at, size - 1), size);
+        EXPECT_TRUE(std::all_of(room.begin(), room.end(), [](uint64_t w) {
+            return w == 0xEEEEEEEEEEEEEEEE;
+        })) << "a block too small is left untouched";
+        EXPECT_EQ(corvex_capture_next_block(capture_.get(), at, size), size);
+        return from_block(at, size);
+    }
+
     std::unique_ptr<corvex_capture, Freed> capture_;
+    bool blocks_;
 };
 
 // Every message the frames make, those left at the end included.
-std::vector<Got> reassemble(const std::vector<Bytes> &frames, corvex_capture_limits limits = {}) {
-    Pipeline p(limits);
+std::vector<Got> reassemble(const std::vector<Bytes> &frames, corvex_capture_limits limits = {},
+                            bool blocks = false) {
+    Pipeline p(limits, blocks);
     std::vector<Got> out;
     for (const Bytes &f : frames) {
         for (Got &g : p.add(f)) out.push_back(std::move(g));
@@ -522,6 +599,39 @@ TEST(CaptureReassembly, EveryFragmentEndsInOneMessageWhateverTheOrder) {
         ASSERT_EQ(packets.size(), frames.size()) << "round " << round;
         for (const auto &[packet, seen] : packets) EXPECT_EQ(seen, 1) << "packet " << packet;
     }
+}
+
+}  // namespace
+}  // namespace corvex::testing
+
+namespace corvex::testing {
+namespace {
+
+TEST(CaptureBlocks, HoldWhatTheMessagesViewsHold) {
+    const std::string cmdu = "893a 00 00 0002 1234 00 c0" + kAlMac + kEnd;
+    const std::vector<std::pair<int, Bytes>> links = {
+        {CORVEX_LINK_ETHERNET, hex(kMulticast + kAgent + "88a8 e00a 8100 3014" + cmdu)},
+        {CORVEX_LINK_LINUX_SLL, hex("0002 0001 0006" + kAgent + "0000" + cmdu)},
+        {CORVEX_LINK_LINUX_SLL2,
+         hex("893a 0000 00000003 0001 04 06" + kAgent + "0000" + cmdu.substr(4))},
+    };
+    for (const auto &[link, f] : links) {
+        Pipeline views, blocks({}, true);
+        EXPECT_EQ(blocks.add(f, 0, 0, link), views.add(f, 0, 0, link)) << link;
+    }
+    // Notes of every kind, fragments missing, repeated, cut by the capture or the sender.
+    const Bytes cut = hex(kController + kAgent + "893a 00 00 0002 0001 00 80" + kAlMac + "0100");
+    const std::vector<Bytes> frames = {
+        frame(3, 7, 0, false, kFirst),
+        frame(3, 7, 0, false, kFirst),
+        frame(3, 7, 2, true, kThird + kEnd),
+        cut,
+        frame(2, 3, 0, true, kAlMac + "00 0002 aabb" + kAlMac),
+        frame(2, 8, 1, false, kSecond),
+    };
+    const auto by_views = reassemble(frames);
+    EXPECT_EQ(reassemble(frames, {}, true), by_views);
+    EXPECT_EQ(by_views.size(), 4U);
 }
 
 }  // namespace

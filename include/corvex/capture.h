@@ -122,6 +122,39 @@ struct corvex_capture_counts {
     size_t pending_bytes; /* the bytes they hold */
 };
 
+/* A message copied whole into one block by corvex_capture_next_block, for a caller to whom
+ * each pointer of corvex_capture_message costs a call of its own (a foreign-function
+ * interface): this header, then the parts it points to at offsets from the block's start.
+ * The fields mean what those of corvex_capture_message mean; a part of size 0 has offset 0.
+ * Fragments and notes are arrays aligned for their records, every other part is bytes. */
+struct corvex_capture_block_note {
+    uint64_t kind_at, kind_size; /* the texts, without a zero byte after them */
+    uint64_t text_at, text_size;
+    bool fault;
+};
+
+struct corvex_capture_block {
+    uint64_t packet;
+    int64_t seconds;
+    uint32_t microseconds;
+    int32_t completion; /* an enum corvex_capture_completion */
+    uint8_t source[6];  /* when has_source; zeros otherwise, and so the destination */
+    uint8_t destination[6];
+    bool has_source;
+    bool has_destination;
+    bool last_fragment_seen;
+    uint8_t vlan_count;
+    uint16_t vlan_ids[2];
+    uint16_t vlan_tpids[2];
+    uint8_t vlan_priorities[2];
+    bool vlan_drop_eligible[2];
+    uint64_t bytes_at, size;               /* the message */
+    uint64_t fragments_at, fragment_count; /* struct corvex_capture_fragment each */
+    uint64_t notes_at, note_count;         /* struct corvex_capture_block_note each */
+    uint64_t missing_at, missing_count;    /* fragment ids */
+    uint64_t cooked_at, cooked_size;       /* offset 0 for none; the text without a zero */
+};
+
 typedef struct corvex_capture corvex_capture;
 
 /* A pipeline with the given limits (null for the defaults), or null when out of memory. */
@@ -148,6 +181,13 @@ size_t corvex_capture_finish(corvex_capture *capture);
 
 /* The next message that the last call completed, in order, or null when none is left. */
 const struct corvex_capture_message *corvex_capture_next(corvex_capture *capture);
+
+/* The next message of the last call, as corvex_capture_next would hand it out, copied into
+ * `block` (aligned as malloc aligns) as a corvex_capture_block and its parts, when they fit
+ * in `capacity` bytes. Returns the size of that block: above `capacity`, nothing is copied
+ * and the message stays next, for a call with a block that large; 0 when none is left.
+ * The copy is the caller's and outlives the pipeline's storage. */
+size_t corvex_capture_next_block(corvex_capture *capture, void *block, size_t capacity);
 
 void corvex_capture_get_counts(const corvex_capture *capture, struct corvex_capture_counts *counts);
 

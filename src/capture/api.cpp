@@ -1,6 +1,7 @@
 // The C interface of the capture pipeline, in libcorvex-json.
 #include <new>
 
+#include "capture/block.h"
 #include "capture/reassembly.h"
 #include "corvex/capture.h"
 
@@ -51,6 +52,15 @@ CORVEX_CAPTURE_API size_t corvex_capture_finish(corvex_capture *capture) {
 
 CORVEX_CAPTURE_API const corvex_capture_message *corvex_capture_next(corvex_capture *capture) {
     return capture->reassembly.next();
+}
+
+CORVEX_CAPTURE_API size_t corvex_capture_next_block(corvex_capture *capture, void *block,
+                                                    size_t capacity) {
+    const corvex_capture_message *m = capture->reassembly.peek();
+    if (m == nullptr) return 0;
+    const size_t size = corvex::capture::copy_block(*m, static_cast<uint8_t *>(block), capacity);
+    if (size <= capacity && block != nullptr) capture->reassembly.advance();
+    return size;
 }
 
 CORVEX_CAPTURE_API void corvex_capture_get_counts(const corvex_capture *capture,

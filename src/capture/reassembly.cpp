@@ -69,8 +69,14 @@ void Reassembly::begin_call() {
 }
 
 const corvex_capture_message *Reassembly::next() {
+    const corvex_capture_message *m = peek();
+    advance();
+    return m;
+}
+
+const corvex_capture_message *Reassembly::peek() {
     if (next_ == ready_count_) return nullptr;
-    return &ready_[next_++].publish(limits_);
+    return &ready_[next_].publish(limits_);
 }
 
 size_t Reassembly::add(std::span<const uint8_t> frame, size_t original_size, int64_t seconds,

@@ -38,8 +38,10 @@ class Reassembly {
     // Hands out every message still waiting, the oldest first.
     size_t finish();
 
-    // The next message of the last call, or null.
+    // The next message of the last call, or null; peek() leaves it next until advance().
     const corvex_capture_message *next();
+    const corvex_capture_message *peek();
+    void advance() { next_ += next_ < ready_count_ ? 1 : 0; }
 
     const Counts &counts() const { return counts_; }
     size_t pending() const { return pending_.size(); }
