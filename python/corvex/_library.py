@@ -7,7 +7,7 @@ import ctypes
 import functools
 import os
 from pathlib import Path
-from typing import List, Optional, Tuple
+from typing import Callable, List, Optional, Tuple
 
 SONAME = "libcorvex-json.so.1"
 _HERE = Path(__file__).resolve().parent
@@ -77,6 +77,29 @@ class CaptureLimits(ctypes.Structure):
     ]
 
 
+class CaptureBlock(ctypes.Structure):
+    """The header of a message's block (corvex_capture_block), which capture.py reads."""
+
+    _fields_ = [
+        ("packet", ctypes.c_uint64),
+        ("seconds", ctypes.c_int64),
+        ("microseconds", ctypes.c_uint32),
+        ("completion", ctypes.c_int32),
+        ("source", ctypes.c_uint8 * 6),
+        ("destination", ctypes.c_uint8 * 6),
+        ("has_source", ctypes.c_bool),
+        ("has_destination", ctypes.c_bool),
+        ("last_fragment_seen", ctypes.c_bool),
+        ("vlan_count", ctypes.c_uint8),
+        ("vlan_ids", ctypes.c_uint16 * 2),
+        ("vlan_tpids", ctypes.c_uint16 * 2),
+        ("vlan_priorities", ctypes.c_uint8 * 2),
+        ("vlan_drop_eligible", ctypes.c_bool * 2),
+    ] + [(name, ctypes.c_uint64) for name in (
+        "bytes_at", "size", "fragments_at", "fragment_count", "notes_at", "note_count",
+        "missing_at", "missing_count", "cooked_at", "cooked_size")]
+
+
 class CaptureFragment(ctypes.Structure):
     _fields_ = [
         ("id", ctypes.c_uint8),
@@ -91,34 +114,14 @@ class CaptureFragment(ctypes.Structure):
     ]
 
 
-class CaptureNote(ctypes.Structure):
-    _fields_ = [("kind", ctypes.c_char_p), ("text", ctypes.c_char_p), ("fault", ctypes.c_bool)]
+class CaptureBlockNote(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_uint64) for name in ("kind_at", "kind_size", "text_at",
+                                                     "text_size")] + [("fault", ctypes.c_bool)]
 
 
-class CaptureMessage(ctypes.Structure):
-    _fields_ = [
-        ("packet", ctypes.c_uint64),
-        ("seconds", ctypes.c_int64),
-        ("microseconds", ctypes.c_uint32),
-        ("source", ctypes.c_void_p),
-        ("destination", ctypes.c_void_p),
-        ("cooked", ctypes.c_char_p),
-        ("vlan_ids", ctypes.c_uint16 * 2),
-        ("vlan_count", ctypes.c_uint8),
-        ("bytes", ctypes.c_void_p),
-        ("size", ctypes.c_size_t),
-        ("fragments", ctypes.POINTER(CaptureFragment)),
-        ("fragment_count", ctypes.c_size_t),
-        ("missing", ctypes.c_void_p),
-        ("missing_count", ctypes.c_size_t),
-        ("last_fragment_seen", ctypes.c_bool),
-        ("completion", ctypes.c_int),
-        ("notes", ctypes.POINTER(CaptureNote)),
-        ("note_count", ctypes.c_size_t),
-        ("vlan_tpids", ctypes.c_uint16 * 2),
-        ("vlan_priorities", ctypes.c_uint8 * 2),
-        ("vlan_drop_eligible", ctypes.c_bool * 2),
-    ]
+class _Text(ctypes.c_char_p):
+    """A text the library hands back: ctypes turns a c_char_p result into bytes and loses
+    the address to release, but leaves a subclass's as it is, to be read with .value."""
 
 
 def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
@@ -126,12 +129,12 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
     # them and lose the address that must be released.
     signatures = {
         "corvex_json_free": (None, [ctypes.c_void_p]),
-        "corvex_tlv_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
+        "corvex_tlv_to_json": (_Text, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
         "corvex_tlv_from_json": (
             ctypes.c_bool,
             [ctypes.c_char_p, ctypes.c_size_t, _address_p, _size_p, _address_p],
         ),
-        "corvex_cmdu_to_json": (ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
+        "corvex_cmdu_to_json": (_Text, [ctypes.c_char_p, ctypes.c_size_t, _address_p]),
         "corvex_cmdu_validate": (
             ctypes.c_bool,
             [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_uint8, _address_p],
@@ -158,7 +161,8 @@ def _bind(lib: ctypes.CDLL) -> ctypes.CDLL:
              ctypes.c_uint32, ctypes.c_int],
         ),
         "corvex_capture_finish": (ctypes.c_size_t, [ctypes.c_void_p]),
-        "corvex_capture_next": (ctypes.c_void_p, [ctypes.c_void_p]),
+        "corvex_capture_next_block": (
+            ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t]),
         # Type names are the library's own constants, never released: copied as they come.
         "corvex_tlv_type_name": (ctypes.c_char_p, [ctypes.c_uint8]),
         "corvex_tlv_type_from_name": (ctypes.c_bool, [ctypes.c_char_p, ctypes.c_size_t, _u8_p]),
@@ -182,6 +186,12 @@ _lib = _bind(_load())
 path = _lib._name
 """The file the library was loaded from, as it was asked for."""
 
+# The same library bound again, for the calls that pass only ctypes' own typed values and
+# so need no argtypes; each still has its result's type.
+_untyped = ctypes.CDLL(path)
+for _name in ("corvex_capture_add", "corvex_capture_next_block"):
+    getattr(_untyped, _name).restype = ctypes.c_size_t
+
 
 def _take(address: Optional[int]) -> Optional[bytes]:
     """The bytes of a returned text, which is released; None for a null address."""
@@ -198,17 +208,29 @@ def _text(address: Optional[int]) -> str:
     return "" if taken is None else taken.decode("utf-8", "replace")
 
 
+def _shown(to_json: Callable[..., _Text], wire: bytes) -> Tuple[Optional[bytes], str]:
+    """The JSON that to_json gives for wire bytes, or None and why not. Most bytes decode,
+    so the first call asks for no reason (a null `error`, which the library allows) and
+    only one that fails is made again for it, with the same result."""
+    text = to_json(wire, len(wire), None)
+    if text:
+        try:
+            return text.value, ""
+        finally:
+            _lib.corvex_json_free(text)
+    error = ctypes.c_void_p()
+    text = to_json(wire, len(wire), ctypes.byref(error))
+    _lib.corvex_json_free(text)  # null: the same bytes fail the same way
+    return None, _text(error.value)
+
+
 def tlv_to_json(tlv: bytes) -> Tuple[Optional[bytes], str]:
     """The JSON of a wire TLV, or None and why not."""
-    error = ctypes.c_void_p()
-    json = _take(_lib.corvex_tlv_to_json(tlv, len(tlv), ctypes.byref(error)))
-    return json, _text(error.value)
+    return _shown(_lib.corvex_tlv_to_json, tlv)
 
 
 def cmdu_to_json(cmdu: bytes) -> Tuple[Optional[bytes], str]:
-    error = ctypes.c_void_p()
-    json = _take(_lib.corvex_cmdu_to_json(cmdu, len(cmdu), ctypes.byref(error)))
-    return json, _text(error.value)
+    return _shown(_lib.corvex_cmdu_to_json, cmdu)
 
 
 def tlv_from_json(json: bytes) -> Tuple[Optional[bytes], str]:
@@ -252,8 +274,16 @@ def cmdu_from_json(json: bytes, max_frame_size: int) -> Tuple[Optional[List[byte
         _lib.corvex_json_free(sizes)
 
 
+# Room for the block of any message of a few frames; a larger one grows it.
+_BLOCK_ROOM = 1 << 16
+
+
 class Capture:
-    """A capture pipeline of the library, released with the object."""
+    """A capture pipeline of the library, released with the object. Its two calls made
+    once a frame and once a message, add and take, pass arguments that ctypes need not
+    convert (its own typed values, set in place), since converting them through argtypes
+    costs twice the call; the functions they call are bound for that without argtypes, by
+    a CDLL of their own."""
 
     def __init__(self, max_pending: int = 0, max_pending_bytes: int = 0,
                  max_age_us: int = 0) -> None:
@@ -261,13 +291,46 @@ class Capture:
         self._handle = _lib.corvex_capture_new(ctypes.byref(limits))
         if not self._handle:
             raise MemoryError("no room for a capture pipeline")
-        # Called once a frame, so bound here without a method of Python's in between.
-        # add(frame, captured_size, original_size, seconds, microseconds, link_type): how
-        # many messages the frame completed or caused to be given up.
-        self.add = functools.partial(_lib.corvex_capture_add, self._handle)
-        # next(): the address of the next message of the last call (a CaptureMessage),
-        # valid until the next add or finish; None when none is left.
-        self.next = functools.partial(_lib.corvex_capture_next, self._handle)
+        self.add = self._adder()
+        self.take = self._taker()
+
+    def _adder(self) -> Callable[[bytes, int, int, int, int], int]:
+        """add(frame, original_size, seconds, microseconds, link_type): how many messages
+        the frame completed or caused to be given up. The link type, a 16-bit number in
+        every capture file, travels as the C int that ctypes passes for a Python int."""
+        add = _untyped.corvex_capture_add
+        handle = ctypes.c_void_p(self._handle)
+        captured, original = ctypes.c_size_t(), ctypes.c_size_t()
+        seconds, fraction = ctypes.c_int64(), ctypes.c_uint32()
+
+        def adder(frame: bytes, original_size: int, frame_seconds: int, microseconds: int,
+                  link_type: int) -> int:
+            captured.value = len(frame)
+            original.value = original_size
+            seconds.value = frame_seconds
+            fraction.value = microseconds
+            return add(handle, frame, captured, original, seconds, fraction, link_type)
+
+        return adder
+
+    def _taker(self) -> Callable[[], bytes]:
+        """take(): the block of the next message of the last call (a CaptureBlock and its
+        parts), copied once into bytes of Python's; there must be one."""
+        next_block = _untyped.corvex_capture_next_block
+        handle = ctypes.c_void_p(self._handle)
+        room = ctypes.create_string_buffer(_BLOCK_ROOM)
+        at, capacity = ctypes.c_void_p(ctypes.addressof(room)), ctypes.c_size_t(len(room))
+
+        def take() -> bytes:
+            nonlocal room
+            size = next_block(handle, at, capacity)
+            if size > capacity.value:
+                room = ctypes.create_string_buffer(size)
+                at.value, capacity.value = ctypes.addressof(room), size
+                size = next_block(handle, at, capacity)
+            return room[:size]
+
+        return take
 
     def __del__(self) -> None:
         handle, self._handle = getattr(self, "_handle", None), None

@@ -13,7 +13,7 @@ from __future__ import annotations
 import ctypes
 import os
 import struct
-from typing import BinaryIO, Iterator, List, NamedTuple, Optional, Tuple, Union
+from typing import Any, BinaryIO, Dict, Iterator, List, NamedTuple, Optional, Tuple, Union
 
 from . import _library
 from .codec import Json, decode_cmdu
@@ -56,24 +56,65 @@ class Note(NamedTuple):
     fault: bool
 
 
-class Message(NamedTuple):
+_FIELDS = ("time", "source", "destination", "data", "packet", "cooked", "vlan", "fragments",
+           "missing", "last_fragment_seen", "notes")
+
+
+class Message:
     """One message: its 8-byte 1905.1 header (fragment 0, last-fragment flag set), the whole
     TLVs of every fragment that came, and End of message. `time`, `packet` and the
     addresses are those of its first fragment; `source` is None where a cooked capture
     kept no Ethernet address, `destination` None in every cooked capture, whose view of
-    the frame is `cooked` ("multicast", "sent by us", ...)."""
+    the frame is `cooked` ("multicast", "sent by us", ...). It compares, iterates and
+    unpacks as a tuple of its fields in this order:
+    (time, source, destination, data, packet, cooked, vlan, fragments, missing,
+    last_fragment_seen, notes)."""
 
-    time: float
-    source: Optional[str]
-    destination: Optional[str]
-    data: bytes
-    packet: int = 0
-    cooked: Optional[str] = None
-    vlan: Tuple[int, ...] = ()
-    fragments: Tuple[Fragment, ...] = ()
-    missing: Tuple[int, ...] = ()
-    last_fragment_seen: bool = True
-    notes: Tuple[Note, ...] = ()
+    __slots__ = _FIELDS + ("_block",)
+    _fields = _FIELDS
+
+    def __init__(self, time: float, source: Optional[str], destination: Optional[str],
+                 data: bytes, packet: int = 0, cooked: Optional[str] = None,
+                 vlan: Tuple[int, ...] = (), fragments: Tuple[Fragment, ...] = (),
+                 missing: Tuple[int, ...] = (), last_fragment_seen: bool = True,
+                 notes: Tuple[Note, ...] = ()) -> None:
+        self.time, self.source, self.destination, self.data = time, source, destination, data
+        self.packet, self.cooked, self.vlan, self.fragments = packet, cooked, vlan, fragments
+        self.missing, self.last_fragment_seen, self.notes = missing, last_fragment_seen, notes
+        self._block = None
+
+    def __getattr__(self, name: str) -> Any:
+        # Only a field not yet read from a captured message's block comes here.
+        if name in _FIELDS and object.__getattribute__(self, "_block") is not None:
+            _read_block(self)
+            return object.__getattribute__(self, name)
+        raise AttributeError(f"'Message' object has no attribute '{name}'")
+
+    def __iter__(self) -> Iterator[Any]:
+        return iter(tuple(getattr(self, name) for name in _FIELDS))
+
+    def __len__(self) -> int:
+        return len(_FIELDS)
+
+    def __getitem__(self, index: Union[int, slice]) -> Any:
+        return tuple(self)[index]
+
+    def __eq__(self, other: object) -> bool:
+        if isinstance(other, Message) or isinstance(other, tuple):
+            return tuple(self) == tuple(other)
+        return NotImplemented
+
+    def __hash__(self) -> int:
+        return hash(tuple(self))
+
+    def __repr__(self) -> str:
+        return "Message(" + ", ".join(f"{n}={getattr(self, n)!r}" for n in _FIELDS) + ")"
+
+    def _asdict(self) -> Dict[str, Any]:
+        return {name: getattr(self, name) for name in _FIELDS}
+
+    def _replace(self, **changes: Any) -> "Message":
+        return Message(**{**self._asdict(), **changes})
 
     @property
     def whole(self) -> bool:
@@ -89,41 +130,55 @@ class Message(NamedTuple):
 # A frame as the file holds it: link type, seconds, microseconds, bytes kept, bytes sent.
 _Frame = Tuple[int, int, int, bytes, int]
 
-
-_MESSAGE = struct.Struct("@QqIPPPHHBPNPNPN?iPNHHBB??")  # corvex_capture_message, field by field
+# The block of a message (corvex_capture_block and its parts), field by field.
+_BLOCK = struct.Struct("@QqIi6s6s???B2H2H2B2?QQQQQQQQQQ")
 _FRAGMENT = struct.Struct("@B?HQIINNN")  # corvex_capture_fragment
-assert _MESSAGE.size == ctypes.sizeof(_library.CaptureMessage)
+_NOTE = struct.Struct("@QQQQ?7x")  # corvex_capture_block_note
+assert _BLOCK.size == ctypes.sizeof(_library.CaptureBlock)
 assert _FRAGMENT.size == ctypes.sizeof(_library.CaptureFragment)
+assert _NOTE.size == ctypes.sizeof(_library.CaptureBlockNote)
+_DATA = struct.Struct("@QQ")  # where the message's bytes are in the block, and their size
+_DATA_AT = _library.CaptureBlock.bytes_at.offset
+_new = object.__new__
 
 
-def _message(address: int) -> Message:
-    """The message at `address`, copied out of the pipeline's storage. Its fields are taken
-    in one unpacking: a read of each field through ctypes costs more than all the rest."""
-    string_at = ctypes.string_at
-    (packet, seconds, microseconds, source, destination, cooked, vlan_0, vlan_1, vlan_count,
-     data, size, fragments_at, fragment_count, missing_at, missing_count, last_seen, _,
-     notes_at, note_count, *_vlan_tag_rest) = _MESSAGE.unpack(string_at(address, _MESSAGE.size))
-    fragments = tuple(
-        Fragment(f[0], f[3], f[4], f[5])
-        for f in _FRAGMENT.iter_unpack(string_at(fragments_at, fragment_count * _FRAGMENT.size))
+def _message(block: bytes) -> Message:
+    """A message from its block. Its bytes are taken now, as every reader reads them; the
+    rest when first looked at."""
+    m = _new(Message)
+    m._block = block
+    at, size = _DATA.unpack_from(block, _DATA_AT)
+    m.data = block[at : at + size]
+    return m
+
+
+def _read_block(m: Message) -> None:
+    """Fills every field of a captured message from its block, which it then lets go."""
+    block = m._block
+    (packet, seconds, microseconds, _completion, source, destination, has_source,
+     has_destination, last_seen, vlan_count, vlan_0, vlan_1, _tpid_0, _tpid_1, _priority_0,
+     _priority_1, _eligible_0, _eligible_1, _bytes_at, _size, fragments_at, fragment_count,
+     notes_at, note_count, missing_at, missing_count, cooked_at,
+     cooked_size) = _BLOCK.unpack_from(block)
+    m.time = seconds + microseconds / 1e6
+    m.packet = packet
+    m.source = source.hex(":") if has_source else None
+    m.destination = destination.hex(":") if has_destination else None
+    m.cooked = block[cooked_at : cooked_at + cooked_size].decode() if cooked_at else None
+    m.vlan = (vlan_0, vlan_1)[:vlan_count]
+    m.fragments = tuple(
+        Fragment(f[0], f[3], f[4], f[5]) for f in _FRAGMENT.iter_unpack(
+            block[fragments_at : fragments_at + fragment_count * _FRAGMENT.size])
     )
-    notes = ()
-    if note_count:
-        found = ctypes.cast(notes_at, ctypes.POINTER(_library.CaptureNote))[:note_count]
-        notes = tuple(Note(n.kind.decode(), n.text.decode(), bool(n.fault)) for n in found)
-    return Message(
-        seconds + microseconds / 1e6,
-        string_at(source, 6).hex(":") if source else None,
-        string_at(destination, 6).hex(":") if destination else None,
-        string_at(data, size),
-        packet,
-        string_at(cooked).decode() if cooked else None,
-        (vlan_0, vlan_1)[:vlan_count],
-        fragments,
-        tuple(string_at(missing_at, missing_count)) if missing_count else (),
-        last_seen,
-        notes,
+    m.missing = tuple(block[missing_at : missing_at + missing_count])
+    m.last_fragment_seen = last_seen
+    m.notes = tuple(
+        Note(block[kind_at : kind_at + kind_size].decode(),
+             block[text_at : text_at + text_size].decode(), fault)
+        for kind_at, kind_size, text_at, text_size, fault in _NOTE.iter_unpack(
+            block[notes_at : notes_at + note_count * _NOTE.size])
     )
+    m._block = None
 
 
 # --- capture files -------------------------------------------------------------------------
@@ -165,14 +220,15 @@ def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
     swapped = major == 543 or minor < 3
     maybe_swapped = major == 2 and minor == 3
     link = struct.unpack(order + "I", rest[16:20])[0] & 0xFFFF
+    # Seconds are signed, as capture libraries read them.
+    header = struct.Struct(order + "iIII").unpack
     while True:
         record = f.read(16)
         if not record:
             return
         if len(record) != 16:
             raise CaptureError("the capture ends inside a record header")
-        # Seconds are signed, as capture libraries read them.
-        seconds, fraction, captured, original = struct.unpack(order + "iIII", record)
+        seconds, fraction, captured, original = header(record)
         if swapped or (maybe_swapped and captured > original):
             captured, original = original, captured
         if captured > _LARGEST_RECORD:
@@ -297,15 +353,15 @@ def read_capture(capture: Union[str, "os.PathLike[str]", BinaryIO], *,
 
 def _messages(f: BinaryIO, pipeline: _library.Capture) -> Iterator[Message]:
     failure: Optional[CaptureError] = None
-    add, next_message = pipeline.add, pipeline.next
+    add, take = pipeline.add, pipeline.take
     try:
         for link, seconds, microseconds, data, original in _frames(f):
             # Messages are taken before the next frame: its call reuses their storage.
-            for _ in range(add(data, len(data), original, seconds, microseconds, link)):
-                yield _message(next_message())
+            for _ in range(add(data, original, seconds, microseconds, link)):
+                yield _message(take())
     except CaptureError as e:
         failure = e  # what waits is shown first, as the tool shows it
     for _ in range(pipeline.finish()):
-        yield _message(next_message())
+        yield _message(take())
     if failure is not None:
         raise failure

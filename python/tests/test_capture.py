@@ -167,3 +167,25 @@ def test_a_damaged_capture_yields_messages_or_is_refused():
                 assert message.cmdu["mid"] == int.from_bytes(message.data[4:6], "big")
         except corvex.CaptureError:
             pass
+
+
+def test_a_captured_message_is_the_named_tuple_of_its_fields():
+    # Every message is read before any field is looked at: the fields come from each
+    # message's own copy, long after the pipeline reused its storage.
+    first = cmdu_header(0x0001, 9, fragment=0, last=False) + AL_MAC
+    frames = [ethernet(CONTROLLER, AGENT, f, tags=2) for f in (first, first, QUERY)]
+    messages = list(corvex.read_capture(io.BytesIO(pcap(frames)))) + list(
+        corvex.read_capture(io.BytesIO(pcapng([cooked(NOTIFICATION)], 113))))
+    for m in messages:
+        fields = tuple(m)
+        assert corvex.Message(*fields) == m == fields
+        assert hash(m) == hash(fields)
+        assert m._asdict() == dict(zip(m._fields, fields))
+        assert m._replace(packet=0) == fields[:4] + (0,) + fields[5:]
+        assert (m[3], m[-1], len(m)) == (m.data, m.notes, 11)
+    query, repeated, notification = messages
+    assert (query.data, query.vlan, query.notes) == (QUERY, (100, 101), ())
+    assert [n.kind for n in repeated.notes] == [
+        "last fragment missing", "unfinished at the end of the capture", "fragment repeated"]
+    assert (notification.source, notification.destination, notification.cooked) == (
+        AGENT, None, "to us")
