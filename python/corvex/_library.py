@@ -186,9 +186,11 @@ _lib = _bind(_load())
 path = _lib._name
 """The file the library was loaded from, as it was asked for."""
 
-# The same library bound again, for the calls that pass only ctypes' own typed values and
-# so need no argtypes; each still has its result's type.
-_untyped = ctypes.CDLL(path)
+# The same library bound again for the capture's calls made once a frame and once a
+# message: they pass only ctypes' own typed values and so need no argtypes (each still has
+# its result's type), and they keep the GIL, whose release and taking back would cost more
+# than the work of the call.
+_untyped = ctypes.PyDLL(path)
 for _name in ("corvex_capture_add", "corvex_capture_next_block"):
     getattr(_untyped, _name).restype = ctypes.c_size_t
 
