@@ -3,6 +3,8 @@
 # pair timed in alternating turns in one run so that the machine's other work weighs on both:
 #   decode_cmdu of each message of a capture  against  json.loads of the JSON text it returns
 #   read_capture of the capture              against  reading its frames with struct alone
+# and, to show where read_capture's time goes, against the package's own reader handing each
+# frame to the library with one call, the least that an interface of a call a frame costs.
 # Prints each ratio (the median over the turns) against its target; exits 1 when one is missed.
 #   CORVEX_LIBRARY=... PYTHONPATH=python bench/python_bench.py CAPTURE.pcap [TURNS]
 import json, statistics, struct, sys, time
@@ -62,6 +64,16 @@ def frames_as_messages():
                            frame[14:])
 
 
+def frames_to_library():
+    # The package's reader (which checks what the floor above does not) and one call of the
+    # library a frame; the messages are left where they are.
+    pipeline = _library.Capture()
+    add = pipeline.add
+    with open(capture, "rb") as f:
+        for link, seconds, microseconds, data, original in corvex.capture._frames(f):
+            add(data, original, seconds, microseconds, link)
+
+
 def seconds(f):
     start = time.perf_counter()
     f()
@@ -87,6 +99,7 @@ for title, subject, floor, target in [
     ("decode_cmdu / json.loads of its text", decode_all, loads_all, 1.5),
     ("read_capture / reading the frames", read_all, frames_only, 2.0),
     ("read_capture / frames made into Messages", read_all, frames_as_messages, 0),
+    ("read_capture / frames handed to the library", read_all, frames_to_library, 0),
 ]:
     r, s, f = ratio(subject, floor)
     if target == 0:
