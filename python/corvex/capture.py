@@ -85,7 +85,7 @@ class Message:
 
     def __getattr__(self, name: str) -> Any:
         # Only a field not yet read from a captured message's block comes here.
-        if name in _FIELDS and object.__getattribute__(self, "_block") is not None:
+        if name in _FIELDS:
             _read_block(self)
             return object.__getattribute__(self, name)
         raise AttributeError(f"'Message' object has no attribute '{name}'")
@@ -100,7 +100,7 @@ class Message:
         return tuple(self)[index]
 
     def __eq__(self, other: object) -> bool:
-        if isinstance(other, Message) or isinstance(other, tuple):
+        if isinstance(other, (Message, tuple)):
             return tuple(self) == tuple(other)
         return NotImplemented
 
@@ -153,8 +153,11 @@ def _message(block: bytes) -> Message:
 
 
 def _read_block(m: Message) -> None:
-    """Fills every field of a captured message from its block, which it then lets go."""
+    """Fills every field of a captured message from its block, which it then lets go; a
+    message whose fields are all there already (another thread filled them) is left."""
     block = m._block
+    if block is None:
+        return
     (packet, seconds, microseconds, _completion, source, destination, has_source,
      has_destination, last_seen, vlan_count, vlan_0, vlan_1, _tpid_0, _tpid_1, _priority_0,
      _priority_1, _eligible_0, _eligible_1, _bytes_at, _size, fragments_at, fragment_count,
