@@ -323,11 +323,13 @@ class Capture:
         room = ctypes.create_string_buffer(_BLOCK_ROOM)
         at, capacity = ctypes.c_void_p(ctypes.addressof(room)), ctypes.c_size_t(len(room))
 
+        room_size = len(room)
+
         def take() -> bytes:
-            nonlocal room
+            nonlocal room, room_size
             size = next_block(handle, at, capacity)
-            if size > capacity.value:
-                room = ctypes.create_string_buffer(size)
+            if size > room_size:
+                room, room_size = ctypes.create_string_buffer(size), size
                 at.value, capacity.value = ctypes.addressof(room), size
                 size = next_block(handle, at, capacity)
             return room[:size]

@@ -139,6 +139,7 @@ assert _FRAGMENT.size == ctypes.sizeof(_library.CaptureFragment)
 assert _NOTE.size == ctypes.sizeof(_library.CaptureBlockNote)
 _DATA = struct.Struct("@QQ")  # where the message's bytes are in the block, and their size
 _DATA_AT = _library.CaptureBlock.bytes_at.offset
+_data = _DATA.unpack_from
 _new = object.__new__
 
 
@@ -147,7 +148,7 @@ def _message(block: bytes) -> Message:
     rest when first looked at."""
     m = _new(Message)
     m._block = block
-    at, size = _DATA.unpack_from(block, _DATA_AT)
+    at, size = _data(block, _DATA_AT)
     m.data = block[at : at + size]
     return m
 
@@ -225,6 +226,7 @@ def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
     link = struct.unpack(order + "I", rest[16:20])[0] & 0xFFFF
     # Seconds are signed, as capture libraries read them.
     header = struct.Struct(order + "iIII").unpack
+    per_microsecond = units // 10**6  # time stamps count microseconds or nanoseconds
     while True:
         record = f.read(16)
         if not record:
@@ -239,7 +241,7 @@ def _pcap_frames(f: BinaryIO, head: bytes) -> Iterator[_Frame]:
         data = f.read(captured)  # never more than _LARGEST_RECORD
         if len(data) != captured:
             raise CaptureError("the capture ends inside a frame")
-        yield link, seconds, fraction * 10**6 // units, data, original
+        yield link, seconds, fraction // per_microsecond, data, original
 
 
 def _clock(options: bytes, order: str) -> Tuple[int, int]:
