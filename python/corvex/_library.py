@@ -186,10 +186,11 @@ _lib = _bind(_load())
 path = _lib._name
 """The file the library was loaded from, as it was asked for."""
 
-# The same library bound again for the capture's calls made once a frame and once a
-# message: they pass only ctypes' own typed values and so need no argtypes (each still has
-# its result's type), and they keep the GIL, whose release and taking back would cost more
-# than the work of the call.
+# The same library bound again, for calls that keep the GIL: those made once a frame or
+# once a message, whose work costs less than releasing the GIL and taking it back. The
+# capture's pass only ctypes' own typed values and so need no argtypes (each still has its
+# result's type); decoding to JSON keeps the GIL as json.loads does for its part.
+_held = _bind(ctypes.PyDLL(path))
 _untyped = ctypes.PyDLL(path)
 for _name in ("corvex_capture_add", "corvex_capture_next_block"):
     getattr(_untyped, _name).restype = ctypes.c_size_t
@@ -219,20 +220,20 @@ def _shown(to_json: Callable[..., _Text], wire: bytes) -> Tuple[Optional[bytes],
         try:
             return text.value, ""
         finally:
-            _lib.corvex_json_free(text)
+            _held.corvex_json_free(text)
     error = ctypes.c_void_p()
     text = to_json(wire, len(wire), ctypes.byref(error))
-    _lib.corvex_json_free(text)  # null: the same bytes fail the same way
+    _held.corvex_json_free(text)  # null: the same bytes fail the same way
     return None, _text(error.value)
 
 
 def tlv_to_json(tlv: bytes) -> Tuple[Optional[bytes], str]:
     """The JSON of a wire TLV, or None and why not."""
-    return _shown(_lib.corvex_tlv_to_json, tlv)
+    return _shown(_held.corvex_tlv_to_json, tlv)
 
 
 def cmdu_to_json(cmdu: bytes) -> Tuple[Optional[bytes], str]:
-    return _shown(_lib.corvex_cmdu_to_json, cmdu)
+    return _shown(_held.corvex_cmdu_to_json, cmdu)
 
 
 def tlv_from_json(json: bytes) -> Tuple[Optional[bytes], str]:
