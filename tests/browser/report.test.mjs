@@ -7,7 +7,7 @@
 // CHROMIUM and FIREFOX name the browsers to drive; one left empty has its checks skipped.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { appendFileSync, mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -43,17 +43,39 @@ const bundled = {
 };
 const pages = Object.fromEntries(Object.entries(bundled).map(([name, capture]) => [name, report(capture, name)]));
 
-// The large capture and its page, made once for the browsers that open it.
-let large = null;
-function largePage() {
-  if (large) return large;
-  const jsonl = join(work, "large.jsonl");
-  writeFileSync(jsonl, run("python3", [join(source, "bench/make_capture.py"), "100000", join(source, "examples/data/onboarding.jsonl"), "changing", "paired"]));
-  const pcap = built(jsonl, "large");
-  large = { file: report(pcap, "large"), messages: JSON.parse(run(corvex, ["--summary", "--json", pcap])).messages };
-  return large;
+// A program's run in the background: its standard output, or a failure as run() has it.
+function started(program, args, stdin = "ignore") {
+  const child = spawn(program, args, { stdio: [stdin, "pipe", "pipe"] });
+  const out = [], err = [];
+  child.stdout.on("data", (d) => out.push(d));
+  child.stderr.on("data", (d) => err.push(d));
+  const done = new Promise((resolve, reject) => {
+    child.on("error", reject);
+    child.on("close", (status) => {
+      if (status === 0 || status === 1) resolve(Buffer.concat(out));
+      else reject(new Error(`${program} ${args.join(" ")} exited with ${status}: ${Buffer.concat(err)}`));
+    });
+  });
+  return { child, done };
 }
 
+// The large capture and its page, made once for the browsers that open it, while the first
+// browser checks the small pages: the script's JSON Lines go to `corvex build` as they come.
+async function makeLarge() {
+  const pcap = join(work, "large.pcap");
+  const maker = spawn("python3", [join(source, "bench/make_capture.py"), "100000", join(source, "examples/data/onboarding.jsonl"), "changing", "paired"], { stdio: ["ignore", "pipe", "inherit"] });
+  const made = new Promise((resolve, reject) => {
+    maker.on("error", reject);
+    maker.on("exit", (status) => (status === 0 ? resolve() : reject(new Error(`bench/make_capture.py exited with ${status}`))));
+  });
+  const builder = started(corvex, ["build", "-", "-o", pcap], maker.stdout);
+  await Promise.all([made, builder.done]);
+  const file = join(work, "large.html");
+  const [, summary] = await Promise.all([started(corvex, ["report", pcap, "-o", file]).done, started(corvex, ["--summary", "--json", pcap]).done]);
+  return { file, messages: JSON.parse(summary).messages };
+}
+const large = spawnSync("python3", ["--version"]).status === 0 ? makeLarge() : null;
+large?.catch(() => {});  // its failure is the large page's test's to report
 const browsers = {
   chromium: { browser: "chrome", executablePath: process.env.CHROMIUM, args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"] },
   firefox: { browser: "firefox", executablePath: process.env.FIREFOX, args: [] },
@@ -219,8 +241,8 @@ for (const [name, options] of Object.entries(browsers)) {
     });
 
     test("the page of a 100 000-frame capture: everything paged or counted, and its load time", async (t) => {
-      if (spawnSync("python3", ["--version"]).status !== 0) return t.skip("python3 is not installed to make the capture");
-      const { file, messages } = largePage();
+      if (!large) return t.skip("python3 is not installed to make the capture");
+      const { file, messages } = await large;
       const { page, errors } = await open(file);
       const ready = Number(await attribute(page, "body", "data-ready"));
       const figure = `report of 100000 frames, ${(statSync(file).size / 1e6).toFixed(1)} MB, in ${name}: drawn ${ready} ms after it was opened`;
