@@ -3,10 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -138,12 +142,66 @@ inline std::string without_positions(const std::string &text) {
     return out;
 }
 
+// Standard error sent to a file in memory while `f` runs: the suites capture it a few
+// hundred thousand times, and a file made on disk and removed each time (as GoogleTest's
+// capture does) costs more than all they check. Not reentrant, as GoogleTest's is not.
+class StderrCapture {
+  public:
+    StderrCapture() {
+        if (active()) {
+            std::fputs("stderr_of: a capture within a capture\n", stdout);
+            std::fflush(stdout);
+            std::abort();
+        }
+        active() = true;
+        std::fflush(stderr);
+        saved_ = dup(2);
+        if (saved_ < 0 || ftruncate(file(), 0) != 0 || lseek(file(), 0, SEEK_SET) != 0 ||
+            dup2(file(), 2) < 0) {
+            std::abort();
+        }
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    std::string taken() {
+        restore();
+        std::string out(static_cast<size_t>(lseek(file(), 0, SEEK_END)), '\0');
+        if (!out.empty() &&
+            pread(file(), out.data(), out.size(), 0) != static_cast<ssize_t>(out.size())) {
+            std::abort();
+        }
+        return out;
+    }
+
+  private:
+    static int file() {
+        static const int fd = memfd_create("stderr_of", MFD_CLOEXEC);
+        if (fd < 0) std::abort();
+        return fd;
+    }
+    static bool &active() {
+        static bool capturing = false;
+        return capturing;
+    }
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+        active() = false;
+    }
+    int saved_ = -1;
+};
+
 // Runs f and returns what it wrote to standard error, positions replaced.
 template <class F>
 std::string stderr_of(F &&f) {
-    ::testing::internal::CaptureStderr();
+    StderrCapture capture;
     f();
-    return without_positions(::testing::internal::GetCapturedStderr());
+    return without_positions(capture.taken());
 }
 
 }  // namespace corvex::testing
