@@ -112,10 +112,13 @@ void Inspector::append_shown(std::string &out, const TlvInspection &t, bool json
 }
 
 TlvEntry &Inspector::entry(std::span<const uint8_t> wire) {
-    if (!remember_) return fresh_.emplace_back(judged_entry(wire));
+    if (!remembers_tlvs()) return fresh_.emplace_back(judged_entry(wire));
     const std::string_view bytes(reinterpret_cast<const char *>(wire.data()), wire.size());
     const HashedBytes key{bytes, Hash{}(bytes)};
-    if (const auto known = tlvs_.find(key); known != tlvs_.end()) return known->second;
+    if (const auto known = tlvs_.find(key); known != tlvs_.end()) {
+        tlv_payoff_.hit();
+        return known->second;
+    }
     if (seen_once_.empty()) seen_once_.resize(kMostRemembered);
     size_t &slot = seen_once_[key.hash % seen_once_.size()];
     if (slot != key.hash) {
@@ -124,6 +127,7 @@ TlvEntry &Inspector::entry(std::span<const uint8_t> wire) {
     }
     TlvEntry &e = tlvs_.emplace(std::string(bytes), judged_entry(wire)).first->second;
     e.kept = true;
+    tlv_payoff_.filled();
     remembered_bytes_ += wire.size();
     return e;
 }
@@ -131,12 +135,15 @@ TlvEntry &Inspector::entry(std::span<const uint8_t> wire) {
 const MessageRules &Inspector::rules(const Message &message,
                                      const std::vector<TlvInspection> &tlvs) {
     MessageRules *made = nullptr;
-    if (remember_) {
+    if (remembers_shapes()) {
         key_.assign({static_cast<char>(message.type() >> 8), static_cast<char>(message.type())});
         for (const TlvInspection &t : tlvs) key_ += static_cast<char>(t.type());
-        if (const auto known = rules_.find(key_); known != rules_.end()) return known->second;
+        if (const auto known = rules_.find(key_); known != rules_.end()) {
+            shape_payoff_.hit();
+            return known->second;
+        }
         made = &rules_.try_emplace(key_).first->second;
-        remembered_bytes_ += key_.size();
+        shape_payoff_.filled();
     } else {
         // Made once, so that its text keeps its storage from one message to the next.
         made = own_rules_ ? &*own_rules_ : &own_rules_.emplace();
@@ -184,6 +191,11 @@ const Inspection &Inspector::inspect(const Message &message) {
         rules_.clear();
         remembered_bytes_ = 0;
     }
+    if (tlv_payoff_.next_message()) {
+        tlvs_.clear();
+        remembered_bytes_ = 0;
+    }
+    if (shape_payoff_.next_message()) rules_.clear();
     if (!remember_) calendar_ = Calendar{};
     Inspection &in = current_;
     in.message = &message;

@@ -14,6 +14,7 @@
 
 #include "corvex/json.h"
 #include "formatting.h"
+#include "memo_payoff.h"
 #include "message.h"
 #include "tlv_view.h"
 
@@ -156,7 +157,8 @@ Memory memory_from_environment();
 // (the profile rules of the message type and the TLV types it carries), so each TLV that
 // comes again and each distinct message shape is judged and shown once and remembered, up
 // to a bound. Bytes seen for the first time are judged without being kept: most of them
-// never come back, and keeping them would crowd the few that do out of the cache.
+// never come back, and keeping them would crowd the few that do out of the cache. A memo
+// that does not pay on a capture gives way (see MemoPayoff).
 class Inspector {
   public:
     // `fields`: the reports show every field of every TLV.
@@ -166,6 +168,10 @@ class Inspector {
 
     // Valid until the next call.
     const Inspection &inspect(const Message &message);
+
+    // Whether the memos of TLVs and of message shapes are searched and filled now.
+    bool remembers_tlvs() const { return remember_ && tlv_payoff_.open(); }
+    bool remembers_shapes() const { return remember_ && shape_payoff_.open(); }
 
   private:
     friend class TlvInspection;
@@ -216,7 +222,11 @@ class Inspector {
     std::string key_;                        // reused for each message's shape
     std::string judged_;                     // the library writes a message's verdicts here
     Calendar calendar_;
-    size_t remembered_bytes_ = 0;
+    size_t remembered_bytes_ = 0;  // of the TLVs' memo, their texts included
+    // A shape's rules take a judgement of the whole message, worth keeping while one shape
+    // in sixteen comes again; a TLV's verdict is cheap, so its entry must serve many times.
+    MemoPayoff tlv_payoff_{size_t{8} * 16};
+    MemoPayoff shape_payoff_{1};
 };
 
 // The words of a TLV that does not re-encode to its own bytes, phrased for counting.
