@@ -1,6 +1,9 @@
 // JSON Lines: one object per message. The message's header and TLVs are under the names
 // that `corvex build` and the JSON library read back; what the tool adds (where and when it
 // was seen, how it came, the verdicts) sits beside them under names of its own.
+#include <cstring>
+#include <vector>
+
 #include "cmdu_header.h"
 #include "corvex/json.h"
 #include "envelope.h"
@@ -27,15 +30,38 @@ void strings(std::string &out, const std::vector<std::string> &list) {
     out += ']';
 }
 
-void strings(std::string &out, const Lines &list) {
+// A broken rule as it was written under its profile, where the failures find it again: the
+// same line of the rules' text is the same JSON string, so it is copied, not escaped anew.
+struct WrittenRule {
+    const char *line;  // where the line lies in its MessageRules' text
+    size_t size;
+    size_t begin;  // its JSON string within the output
+    size_t end;
+};
+
+void strings(std::string &out, const Lines &list, std::vector<WrittenRule> &written) {
     out += '[';
     bool first = true;
     for (const std::string_view line : list) {
         if (!first) out += ',';
         first = false;
+        const size_t begin = out.size();
         append_json_string(out, line);
+        written.push_back({line.data(), line.size(), begin, out.size()});
     }
     out += ']';
+}
+
+// `reason` as a JSON string, copied from where the same line was written already.
+void failure(std::string &out, std::string_view reason, const std::vector<WrittenRule> &written) {
+    for (const WrittenRule &w : written) {
+        if (w.line != reason.data() || w.size != reason.size()) continue;
+        const size_t at = out.size();
+        out.resize(at + (w.end - w.begin));
+        std::memcpy(out.data() + at, out.data() + w.begin, w.end - w.begin);
+        return;
+    }
+    append_json_string(out, reason);
 }
 
 void mac_or_null(std::string &out, const uint8_t *mac) {
@@ -140,19 +166,21 @@ void delivery(std::string &out, const Inspection &in) {
 }
 
 void verdicts(std::string &out, const Inspection &in) {
+    thread_local std::vector<WrittenRule> written;  // its storage kept from one message on
+    written.clear();
     for (int i = 0; i < 2; ++i) {
         key(out, i == 0 ? envelope::kProfile1 : envelope::kProfile2);
         const MessageRules &r = *in.rules;
         out += r.profiles[i].satisfied ? "{\"satisfied\":true,\"broken\":"
                                        : "{\"satisfied\":false,\"broken\":";
-        strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken);
+        strings(out, r.known_type || i == 0 ? r.profiles[i].broken : r.profiles[0].broken, written);
         out += '}';
     }
     if (in.rules->rule_set == CORVEX_RULES_1905) {
         key(out, envelope::kIeee1905);
         out += in.rules->ieee1905.satisfied ? "{\"satisfied\":true,\"broken\":"
                                             : "{\"satisfied\":false,\"broken\":";
-        strings(out, in.rules->ieee1905.broken);
+        strings(out, in.rules->ieee1905.broken, written);
         out += '}';
     }
     if (in.message->type() == CMDU_TYPE_AP_AUTOCONFIGURATION_WSC && in.rules->wsc_form <= 1) {
@@ -167,7 +195,7 @@ void verdicts(std::string &out, const Inspection &in) {
     in.for_each_failure([&out, &first](std::string_view reason) {
         if (!first) out += ',';
         first = false;
-        append_json_string(out, reason);
+        failure(out, reason, written);
     });
     out += ']';
 }
