@@ -56,14 +56,14 @@ std::string synopsis(const CommandSpec &c) {
     return s + " " + c.usage;
 }
 
-std::string option_help(const OptionSpec &o) {
+std::string option_help(const OptionEntry &o) {
     std::string help = o.help;
     if (o.repeatable) help += "; may be given more than once";
     return help;
 }
 
 // "-t, --tlv TYPE".
-std::string option_label(const OptionSpec &o) {
+std::string option_label(const OptionEntry &o) {
     std::string label;
     if (o.short_name != 0) {
         label += '-';
@@ -94,7 +94,7 @@ void help_of(std::string &out, const CommandSpec &c) {
         first = false;
     }
     out += '\n';
-    for (const OptionSpec &o : options()) {
+    for (const OptionEntry &o : options()) {
         if (!takes(o, c.command)) continue;
         const std::string label = "  " + option_label(o);
         out += label;
@@ -176,7 +176,7 @@ std::string joined(const std::vector<std::string> &words) {
 // The options a command takes, as a shell offers them.
 std::string option_words(Command command) {
     std::vector<std::string> words;
-    for (const OptionSpec &o : options()) {
+    for (const OptionEntry &o : options()) {
         if (!takes(o, command)) continue;
         words.push_back(std::string("--") + o.long_name);
         if (o.short_name != 0) words.push_back(std::string("-") + o.short_name);
@@ -184,7 +184,7 @@ std::string option_words(Command command) {
     return joined(words);
 }
 
-std::string bash_pattern(const OptionSpec &o) {
+std::string bash_pattern(const OptionEntry &o) {
     std::string p = std::string("--") + o.long_name;
     if (o.short_name != 0) p = std::string("-") + o.short_name + "|" + p;
     return p;
@@ -212,7 +212,7 @@ const char *bash_values(Value v) {
 
 void bash_command(std::string &out, const CommandSpec &c) {
     out += "        case $prev in\n";
-    for (const OptionSpec &o : options()) {
+    for (const OptionEntry &o : options()) {
         if (!takes(o, c.command) || o.value == Value::none) continue;
         out += "            " + bash_pattern(o) + ") COMPREPLY=(" + bash_values(o.value) +
                "); return ;;\n";
@@ -276,7 +276,7 @@ std::string zsh_action(Value v, const std::vector<std::string> &tlvs,
 void zsh_arguments(std::string &out, const CommandSpec &c, const std::vector<std::string> &tlvs,
                    const std::vector<std::string> &messages) {
     out += "    _arguments -s -S";
-    for (const OptionSpec &o : options()) {
+    for (const OptionEntry &o : options()) {
         if (!takes(o, c.command)) continue;
         const std::string long_name = std::string("--") + o.long_name;
         const std::string short_name =
@@ -374,7 +374,7 @@ std::string man_page() {
         out += man_synopsis(c);
         for (std::string_view p : paragraphs(c.description)) append(out, {".PP\n", roff(p), "\n"});
         out += ".SS Options\n";
-        for (const OptionSpec &o : options()) {
+        for (const OptionEntry &o : options()) {
             if (!takes(o, c.command)) continue;
             out += ".TP\n";
             if (o.short_name != 0) {

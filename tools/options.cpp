@@ -177,7 +177,7 @@ const CommandSpec kCommands[] = {
      kAnalysisExitStatus, analysis_operands<CORVEX_ANALYSIS_STEERING>},
 };
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {kLive, "interface", 'i', Value::interface, "IFACE", false,
      "capture live on IFACE until interrupted",
      [](Options &o, const char *v, std::string &) {
@@ -394,7 +394,7 @@ std::span<const CommandSpec> commands() {
     return kCommands;
 }
 
-std::span<const OptionSpec> options() {
+std::span<const OptionEntry> options() {
     return kOptions;
 }
 
@@ -409,7 +409,7 @@ const CommandSpec &command_spec(Command command) {
     std::abort();  // a command without its row: the table is incomplete
 }
 
-bool takes(const OptionSpec &option, Command command) {
+bool takes(const OptionEntry &option, Command command) {
     return (option.commands & bit(command)) != 0;
 }
 
@@ -429,19 +429,19 @@ Options parse_options(int argc, char **argv) {
     argv += skipped;
 
     std::vector<option> long_options;
-    std::vector<const OptionSpec *> taken;
+    std::vector<const OptionEntry *> taken;
     std::string short_options = ":";  // a missing value is told apart from an unknown option
-    for (const OptionSpec &spec : kOptions) {
-        if (!takes(spec, o.command)) continue;
+    for (const OptionEntry &entry : kOptions) {
+        if (!takes(entry, o.command)) continue;
         const int id = kLongBase + static_cast<int>(taken.size());
-        long_options.push_back({spec.long_name,
-                                spec.value == Value::none ? no_argument : required_argument,
+        long_options.push_back({entry.long_name,
+                                entry.value == Value::none ? no_argument : required_argument,
                                 nullptr, id});
-        if (spec.short_name != 0) {
-            short_options += spec.short_name;
-            if (spec.value != Value::none) short_options += ':';
+        if (entry.short_name != 0) {
+            short_options += entry.short_name;
+            if (entry.value != Value::none) short_options += ':';
         }
-        taken.push_back(&spec);
+        taken.push_back(&entry);
     }
     long_options.push_back({nullptr, 0, nullptr, 0});
 
@@ -449,19 +449,19 @@ Options parse_options(int argc, char **argv) {
     while ((c = getopt_long(argc, argv, short_options.c_str(), long_options.data(), nullptr)) !=
            -1) {
         if (c == ':') return wrong(std::string("option ") + argv[optind - 1] + " needs a value");
-        const OptionSpec *spec = nullptr;
+        const OptionEntry *entry = nullptr;
         if (c >= kLongBase) {
-            spec = taken[static_cast<size_t>(c - kLongBase)];
+            entry = taken[static_cast<size_t>(c - kLongBase)];
         } else {
-            for (const OptionSpec *s : taken) {
-                if (c != '?' && s->short_name == c) spec = s;
+            for (const OptionEntry *s : taken) {
+                if (c != '?' && s->short_name == c) entry = s;
             }
         }
-        if (spec == nullptr) {
+        if (entry == nullptr) {
             std::string given = argv[optind - 1];
             given = given.substr(0, given.find('='));
             const CommandSpec &command = command_spec(o.command);
-            for (const OptionSpec &other : kOptions) {
+            for (const OptionEntry &other : kOptions) {
                 if (given == std::string("--") + other.long_name ||
                     (other.short_name != 0 && given == std::string("-") + other.short_name)) {
                     return wrong(given + " is not an option of corvex" +
@@ -474,7 +474,7 @@ Options parse_options(int argc, char **argv) {
             return wrong("unknown option " + given + "; see corvex --help");
         }
         std::string error;
-        if (!spec->apply(o, optarg, error)) return wrong(error);
+        if (!entry->apply(o, optarg, error)) return wrong(error);
         if (o.outcome != Options::Outcome::run) return o;
     }
     std::string error;

@@ -68,7 +68,7 @@ struct CommandSpec {
     bool (*take_operands)(Options &options, std::span<char *const> operands, std::string &error);
 };
 
-struct OptionSpec {
+struct OptionEntry {
     uint32_t commands;  // bit (1 << Command) for each command that takes it
     const char *long_name;
     char short_name;         // 0 for none
@@ -82,10 +82,10 @@ struct OptionSpec {
 };
 
 std::span<const CommandSpec> commands();
-std::span<const OptionSpec> options();
+std::span<const OptionEntry> options();
 // The command's row; every Command has one.
 const CommandSpec &command_spec(Command command);
-bool takes(const OptionSpec &option, Command command);
+bool takes(const OptionEntry &option, Command command);
 
 struct Example {
     const char *command_line;  // as typed, without the prompt

@@ -185,13 +185,7 @@ bool JsonReader::padded_text_field(const char *name, uint8_t *field, size_t size
         std::fill(std::copy(text.begin(), text.end(), field), field + size, uint8_t{0});
         return true;
     }
-    const Json *hex = hex_member(*v);
-    if (hex == nullptr) {
-        return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
-    }
-    if (!from_hex(hex->get_ref<const std::string &>(), b)) {
-        return fail(name, quoted(*hex) + " is not hexadecimal");
-    }
+    if (!hex_object(name, *v, b)) return false;
     if (b.size() != size) {
         return fail(name, std::to_string(b.size()) + " bytes, not " + std::to_string(size));
     }
@@ -224,9 +218,13 @@ bool JsonReader::text_field(const char *name, std::vector<uint8_t> &out) {
         return true;
     }
     // Bytes that are not valid UTF-8 travel as {"hex": "..."}.
-    const Json *hex = hex_member(*v);
+    return hex_object(name, *v, out);
+}
+
+bool JsonReader::hex_object(const char *name, const Json &v, std::vector<uint8_t> &out) {
+    const Json *hex = hex_member(v);
     if (hex == nullptr) {
-        return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(*v));
+        return fail(name, "expected a string or {\"hex\": \"...\"}, got " + kind_of(v));
     }
     if (!from_hex(hex->get_ref<const std::string &>(), out)) {
         return fail(name, quoted(*hex) + " is not hexadecimal");

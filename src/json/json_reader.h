@@ -193,6 +193,9 @@ class JsonReader : public Vocabulary<JsonReader> {
     // Marks a key that is no field as taken, when the object has it.
     void take_if_given(const char *key);
     bool text_field(const char *name, std::vector<uint8_t> &out);
+    // The bytes of a field given as {"hex": "..."}, which is all a field that is not a
+    // string may be where a text is expected.
+    bool hex_object(const char *name, const Json &v, std::vector<uint8_t> &out);
 
     template <class T>
     bool number(Named<T> f, uint64_t limit, const char *type) {
